@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+
+// The server faces the internet, so every resource a client can claim is bounded.
+namespace wharf_limits {
+
+// Request line plus all header lines, counted in received bytes (CR and LF included).
+inline constexpr std::size_t kMaxRequestHead = 16 * 1024;
+inline constexpr std::size_t kMaxHeaderLines = 100;
+// Bodies are never used (scripts are not run), but a declared body is still read to the end.
+inline constexpr std::size_t kMaxRequestBody = 64 * 1024;
+inline constexpr std::size_t kMaxConnections = 256;
+// A connection must complete its request within this time after it was accepted.
+inline constexpr unsigned kRequestTimeoutMs = 30 * 1000;
+// A response that makes no progress for this long is abandoned.
+inline constexpr unsigned kSendStallTimeoutMs = 60 * 1000;
+// Read size for file bodies; one such chunk per connection is in memory at most.
+inline constexpr std::size_t kFileChunk = 64 * 1024;
+
+}  // namespace wharf_limits

@@ -1,0 +1,166 @@
+#include "wharf/web_server.h"
+
+#include <vector>
+
+#include "wharf/response_text.h"
+#include "wharf/target_rules.h"
+
+namespace {
+
+constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kTimerPeriodMs = 500;
+constexpr char kWindowClass[] = "WharfNotifyWindow";
+
+}  // namespace
+
+std::int64_t UnixNow() {
+  FILETIME ft;
+  GetSystemTimeAsFileTime(&ft);
+  const std::uint64_t ticks = (std::uint64_t{ft.dwHighDateTime} << 32) | ft.dwLowDateTime;
+  return static_cast<std::int64_t>(ticks / 10000000ULL) - 11644473600LL;
+}
+
+int CListenSocket::Listen(HWND window, UINT message, int port) {
+  socket.Reset(::socket(AF_INET, SOCK_STREAM, 0));
+  if (socket.Get() == INVALID_SOCKET) return WSAGetLastError();
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(static_cast<u_short>(port));
+  if (bind(socket.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      WSAAsyncSelect(socket.Get(), window, message, FD_ACCEPT) != 0 ||
+      listen(socket.Get(), 5) != 0) {
+    const int error = WSAGetLastError();
+    socket.Reset();
+    return error != 0 ? error : WSAEINVAL;
+  }
+  (void)server;
+  return 0;
+}
+
+CWebServer::CWebServer(ServerConfig config, CPluginManager* plugins, HINSTANCE instance)
+    : config(std::move(config)), plugins(plugins), instance(instance) {
+  const DWORD admin = GetFileAttributesA((this->config.publicRoot + "\\SvrAdmin").c_str());
+  icons = admin != INVALID_FILE_ATTRIBUTES && (admin & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+CWebServer::~CWebServer() {
+  listener.reset();
+  connections.clear();
+  if (window != nullptr) {
+    KillTimer(window, kTimerId);
+    DestroyWindow(window);
+  }
+}
+
+int CWebServer::Start() {
+  WNDCLASSA wc{};
+  if (!GetClassInfoA(instance, kWindowClass, &wc)) {
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kWindowClass;
+    if (RegisterClassA(&wc) == 0) return WSAEINVAL;
+  }
+  window =
+      CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+  if (window == nullptr) return WSAEINVAL;
+  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetTimer(window, kTimerId, kTimerPeriodMs, nullptr);
+  auto candidate = std::make_unique<CListenSocket>(*this);
+  const int error = candidate->Listen(window, kSocketMessage, config.port);
+  if (error == 0) listener = std::move(candidate);
+  return error;
+}
+
+LRESULT CALLBACK CWebServer::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* server = reinterpret_cast<CWebServer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (server != nullptr) {
+    if (msg == kSocketMessage) {
+      server->OnSocketEvent(static_cast<SOCKET>(wParam), WSAGETSELECTEVENT(lParam));
+      return 0;
+    }
+    if (msg == WM_TIMER && wParam == kTimerId) {
+      server->OnTimer();
+      return 0;
+    }
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+void CWebServer::OnSocketEvent(SOCKET s, WORD event) {
+  if (listener != nullptr && s == listener->Get()) {
+    if (event == FD_ACCEPT) OnAccept();
+    return;
+  }
+  auto it = connections.find(s);
+  if (it == connections.end()) return;  // a notification that outlived its connection
+  bool keep = true;
+  switch (event) {
+    case FD_READ:
+      keep = it->second->OnReadable();
+      break;
+    case FD_WRITE:
+      keep = it->second->OnWritable();
+      break;
+    case FD_CLOSE:
+      keep = it->second->OnClosed();
+      break;
+    default:
+      break;
+  }
+  if (!keep) connections.erase(s);
+}
+
+void CWebServer::OnAccept() {
+  sockaddr_in peer{};
+  int peerLength = sizeof peer;
+  const SOCKET s = accept(listener->Get(), reinterpret_cast<sockaddr*>(&peer), &peerLength);
+  if (s == INVALID_SOCKET) return;
+  if (connections.size() >= config.maxConnections) {
+    // Full: a short answer fits the socket buffer, so one send without waiting suffices.
+    const std::string busy = ErrorResponse(503, UnixNow(), config.privatePrefix);
+    send(s, busy.data(), static_cast<int>(busy.size()), 0);
+    shutdown(s, SD_BOTH);
+    closesocket(s);
+    return;
+  }
+  auto connection = std::make_unique<CRequestSocket>(*this, s, inet_ntoa(peer.sin_addr));
+  if (WSAAsyncSelect(s, window, kSocketMessage, FD_READ | FD_CLOSE) != 0) return;
+  connections.emplace(s, std::move(connection));
+}
+
+void CWebServer::OnTimer() {
+  const DWORD now = GetTickCount();
+  std::vector<SOCKET> overdue;
+  for (const auto& [s, connection] : connections) {
+    if (connection->IsOverdue(now)) overdue.push_back(s);
+  }
+  for (SOCKET s : overdue) connections.erase(s);
+}
+
+void CWebServer::WakeForWriting(SOCKET s) {
+  PostMessageA(window, kSocketMessage, static_cast<WPARAM>(s), WSAMAKESELECTREPLY(FD_WRITE, 0));
+}
+
+std::string CWebServer::ContentType(const std::string& extensionWithDot) {
+  constexpr std::size_t kMaxCachedTypes = 256;
+  auto it = contentTypes.find(extensionWithDot);
+  if (it != contentTypes.end()) return it->second;
+  std::string type = "application/octet-stream";
+  HKEY key;
+  if (!extensionWithDot.empty() && RegOpenKeyExA(HKEY_CLASSES_ROOT, extensionWithDot.c_str(), 0,
+                                                 KEY_READ, &key) == ERROR_SUCCESS) {
+    char value[256];
+    DWORD size = sizeof value - 1;
+    DWORD kind = 0;
+    if (RegQueryValueExA(key, "Content Type", nullptr, &kind, reinterpret_cast<BYTE*>(value),
+                         &size) == ERROR_SUCCESS &&
+        kind == REG_SZ && size > 0) {
+      value[size] = '\0';
+      type = value;
+    }
+    RegCloseKey(key);
+  }
+  if (contentTypes.size() < kMaxCachedTypes) contentTypes.emplace(extensionWithDot, type);
+  return type;
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <windows.h>
+#include <winsock2.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "wharf/limits.h"
+#include "wharf/request.h"
+#include "wharf/request_parser.h"
+
+class CPluginManager;
+class CWebServer;
+
+// What a running server needs from the properties, prepared by the start sequence.
+struct ServerConfig {
+  int port = 80;
+  std::string hostName;
+  std::string publicRoot;
+  std::string privateRoot;
+  std::string credentials;
+  std::string privatePrefix;
+  std::string siteAddress;
+  std::string logFolder;
+  std::size_t maxConnections = wharf_limits::kMaxConnections;
+  unsigned requestTimeoutMs = wharf_limits::kRequestTimeoutMs;
+  unsigned sendStallTimeoutMs = wharf_limits::kSendStallTimeoutMs;
+};
+
+// Owns a socket handle; closing it also cancels its notifications.
+class SocketHandle {
+ public:
+  SocketHandle() = default;
+  explicit SocketHandle(SOCKET s) : s(s) {}
+  SocketHandle(const SocketHandle&) = delete;
+  SocketHandle& operator=(const SocketHandle&) = delete;
+  ~SocketHandle() { Reset(); }
+  SOCKET Get() const { return s; }
+  void Reset(SOCKET other = INVALID_SOCKET) {
+    if (s != INVALID_SOCKET) closesocket(s);
+    s = other;
+  }
+
+ private:
+  SOCKET s = INVALID_SOCKET;
+};
+
+// Owns a file handle.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() { Reset(); }
+  HANDLE Get() const { return h; }
+  bool IsOpen() const { return h != INVALID_HANDLE_VALUE; }
+  void Reset(HANDLE other = INVALID_HANDLE_VALUE) {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    h = other;
+  }
+
+ private:
+  HANDLE h = INVALID_HANDLE_VALUE;
+};
+
+class CListenSocket {
+ public:
+  explicit CListenSocket(CWebServer& server) : server(server) {}
+  // Socket error code, or 0 when listening.
+  int Listen(HWND window, UINT message, int port);
+  SOCKET Get() const { return socket.Get(); }
+
+ private:
+  CWebServer& server;
+  SocketHandle socket;
+};
+
+// One accepted connection: reads one request, queues the response, streams it, closes.
+class CRequestSocket {
+ public:
+  CRequestSocket(CWebServer& server, SOCKET s, std::string clientAddress);
+  ~CRequestSocket();
+
+  // Each handler returns false when the connection is finished and must be released.
+  bool OnReadable();
+  bool OnWritable();
+  bool OnClosed();
+  bool IsOverdue(DWORD now) const;
+
+ private:
+  bool Receive(bool* peerClosed);
+  bool Respond();
+  void Dispatch();
+  void WriteLog();
+  void Queue(std::string_view text);
+  void DrainAndClose();
+
+  // Responses (resolution of the target, heads, bodies, errors).
+  bool ResolveTarget();
+  bool SendHead();
+  void SendFirstBodyChunk();
+  void SendListing();
+  void SendError(int code);
+  void SendStatusOnly(int code);
+  bool IsFolderTarget() const;
+
+  CWebServer& server;
+  SocketHandle socket;
+  std::string clientAddress;
+  std::unique_ptr<CRequest> request;
+  std::optional<RequestParser> parser;
+  std::string queue;
+  std::size_t sent = 0;
+  FileHandle file;
+  std::string root;
+  bool responding = false;
+  DWORD acceptedAt;
+  DWORD lastProgress;
+};
+
+class CWebServer {
+ public:
+  CWebServer(ServerConfig config, CPluginManager* plugins, HINSTANCE instance);
+  ~CWebServer();
+  CWebServer(const CWebServer&) = delete;
+  CWebServer& operator=(const CWebServer&) = delete;
+
+  // Creates the notification window and the listening socket; socket error code or 0.
+  int Start();
+  bool IsListening() const { return listener != nullptr; }
+  int ConnectionCount() const { return static_cast<int>(connections.size()); }
+
+  const ServerConfig& Config() const { return config; }
+  CPluginManager* Plugins() const { return plugins; }
+  bool Icons() const { return icons; }
+  std::string ContentType(const std::string& extensionWithDot);
+  // Asks for another writable notification without waiting for the network.
+  void WakeForWriting(SOCKET s);
+  HWND Window() const { return window; }
+
+  static constexpr UINT kSocketMessage = WM_USER + 1;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void OnSocketEvent(SOCKET s, WORD event);
+  void OnAccept();
+  void OnTimer();
+
+  ServerConfig config;
+  CPluginManager* plugins;
+  HINSTANCE instance;
+  bool icons = false;
+  HWND window = nullptr;
+  std::unique_ptr<CListenSocket> listener;
+  std::unordered_map<SOCKET, std::unique_ptr<CRequestSocket>> connections;
+  std::map<std::string, std::string> contentTypes;
+};
+
+// Current time as seconds since 1970 UTC.
+std::int64_t UnixNow();
