@@ -1,0 +1,151 @@
+#include "app/main_dialog.h"
+
+#include "app/client_app.h"
+#include "app/thread_messages.h"
+#include "app/tray_rules.h"
+#include "resources/resource_ids.h"
+#include "ui/framework/handles.h"
+
+namespace {
+
+// The session clock's step.
+constexpr UINT kClockTimerId = 1;
+constexpr UINT kClockMilliseconds = 100;
+
+void CheckItem(HMENU menu, UINT id, bool checked) {
+  CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+}  // namespace
+
+MainDialog::MainDialog(ClientApp& app)
+    : Dialog(IDD_MAIN_DIALOG),
+      app(app),
+      icon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP))),
+      taskbarCreated(RegisterWindowMessageA("TaskbarCreated")) {}
+
+MainDialog::~MainDialog() {
+  DestroyWindowAndQuit();
+}
+
+void MainDialog::DestroyWindowAndQuit() {
+  tray.reset();
+  app.Quit();
+  Destroy();
+}
+
+bool MainDialog::OnInitDialog() {
+  tray.emplace(Handle());
+  SetTimer(Handle(), kClockTimerId, kClockMilliseconds, nullptr);
+  SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  return true;
+}
+
+void MainDialog::UpdateTrayIcon() {
+  if (!tray) return;
+  const ClientSettings& settings = app.Settings();
+  TrayLook look = ChooseTrayLook(
+      {settings.VeltrixStateActive, settings.OnlineStateActive, settings.ServerStateActive});
+  tray->Set(look.iconId, look.tooltip);
+}
+
+void MainDialog::ShowAbout() {
+  ShowWindow(Handle(), SW_SHOW);
+}
+
+void MainDialog::OnCommand(int id, int notifyCode) {
+  if (id == IDOK || id == IDCANCEL) {
+    Dialog::OnCommand(id, notifyCode);
+  } else {
+    app.OnCommand(id);
+  }
+}
+
+bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message == taskbarCreated) {
+    if (tray) tray->Restore();
+    return true;
+  }
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_KEYDOWN:
+      ShowWindow(Handle(), SW_HIDE);
+      return false;
+    case WM_QUERYDRAGICON:
+      result = reinterpret_cast<LRESULT>(icon);
+      return true;
+    case WM_CLOSE:
+      app.Quit();
+      return false;
+    case WM_DESTROY:
+      app.Quit();
+      return false;
+    case WM_SHOWWINDOW:
+      OnShowWindow(wParam != FALSE);
+      return false;
+    case WM_TIMER:
+      app.OnClockTick();
+      return false;
+    case WM_QUERYENDSESSION:
+      app.OnQueryEndSession();
+      result = TRUE;
+      return true;
+    case WM_ENDSESSION:
+      app.OnEndSession(wParam != FALSE);
+      return true;
+    case WM_TRAY_NOTIFY:
+      OnTrayNotify(lParam);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MainDialog::OnShowWindow(bool shown) {
+  if (shown) SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void MainDialog::OnTrayNotify(LPARAM mouseMessage) {
+  switch (mouseMessage) {
+    case WM_LBUTTONDBLCLK:
+      SetForegroundWindow(Handle());
+      app.OpenSettings();
+      break;
+    case WM_RBUTTONUP:
+      ShowTrayMenu();
+      break;
+    default:
+      break;
+  }
+}
+
+void MainDialog::ShowTrayMenu() {
+  POINT cursor;
+  GetCursorPos(&cursor);
+  MenuHandle menu(LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_TRAY_MENU)));
+  if (!menu) return;
+  HMENU popup = GetSubMenu(menu.Get(), 0);
+  SetMenuDefaultItem(popup, ID_TRAY_SETTINGS, FALSE);
+
+  const ClientSettings& settings = app.Settings();
+  TrayMenuPlan plan = PlanTrayMenu(
+      {settings.VeltrixStateActive, settings.OnlineStateActive, settings.ServerStateActive},
+      app.IsSettingsSheetOpen());
+  if (plan.showFeatures) {
+    CheckItem(popup, ID_TRAY_VELTRIX, plan.veltrixChecked);
+    CheckItem(popup, ID_TRAY_ONLINE, plan.onlineChecked);
+    CheckItem(popup, ID_TRAY_SERVER, plan.serverChecked);
+  } else {
+    for (UINT id : {ID_TRAY_VELTRIX, ID_TRAY_ONLINE, ID_TRAY_SERVER}) {
+      RemoveMenu(popup, id, MF_BYCOMMAND);
+    }
+  }
+  RemoveMenu(popup, ID_TRAY_DEMO_SPLASH, MF_BYCOMMAND);
+
+  // Without the foreground the menu would not close when the user clicks elsewhere, and
+  // without the posted message it would not open a second time (a known shell quirk).
+  SetForegroundWindow(Handle());
+  TrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, Handle(), nullptr);
+  PostMessageA(Handle(), WM_NULL, 0, 0);
+}

@@ -1,0 +1,5 @@
+#include "dialup/ras_link.h"
+
+void RasLink::Start() {}
+
+void RasLink::Stop() {}

@@ -1,0 +1,85 @@
+#include "ui/framework/application.h"
+
+#include <commctrl.h>
+
+namespace {
+
+// The one application object; the message filter hook has no other way to reach it.
+Application* theApplication = nullptr;
+
+bool IsDialogWindow(HWND window) {
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof className);
+  return std::string_view(className) == "#32770";
+}
+
+}  // namespace
+
+Application::Application() : instance(GetModuleHandleA(nullptr)) {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string_view full(path);
+  size_t slash = full.find_last_of("\\/");
+  std::string_view folder = slash == std::string_view::npos ? "." : full.substr(0, slash);
+  std::string_view file = slash == std::string_view::npos ? full : full.substr(slash + 1);
+  exeFolder = folder;
+  appName = file.substr(0, file.rfind('.'));
+  theApplication = this;
+}
+
+Application::~Application() {
+  if (messageFilter) UnhookWindowsHookEx(messageFilter);
+  theApplication = nullptr;
+}
+
+void Application::InitCommonControls() {
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+}
+
+bool Application::InitRichEdit() {
+  if (!richEdit) richEdit.Reset(LoadLibraryA("riched20.dll"));
+  return static_cast<bool>(richEdit);
+}
+
+void Application::SetRegistryKey(std::string_view company) {
+  while (!company.empty() && company.back() == '\\') company.remove_suffix(1);
+  profileKeyPath = "Software\\" + std::string(company) + "\\" + appName;
+}
+
+int Application::Run() {
+  // Modal loops (dialogs, message boxes, menus) would drop thread messages; their message
+  // filter hook hands those to us instead.
+  messageFilter = SetWindowsHookExA(WH_MSGFILTER, MessageFilterHook, nullptr, GetCurrentThreadId());
+  // A refused start (second instance) ran nothing that instance exit would have to undo or
+  // save; saving there would overwrite what the running instance stored.
+  if (!InitInstance()) return exitCode;
+  MSG message;
+  BOOL got;
+  while ((got = GetMessageA(&message, nullptr, 0, 0)) != 0 && got != -1) {
+    if (!PreTranslate(message)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+  exitCode = got == 0 ? static_cast<int>(message.wParam) : 1;
+  return ExitInstance();
+}
+
+bool Application::PreTranslate(MSG& message) {
+  if (!message.hwnd) {
+    OnThreadMessage(message);
+    return true;
+  }
+  HWND root = GetAncestor(message.hwnd, GA_ROOT);
+  return root && IsDialogWindow(root) && IsDialogMessageA(root, &message);
+}
+
+LRESULT CALLBACK Application::MessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
+  auto* message = reinterpret_cast<MSG*>(lParam);
+  if (code >= 0 && theApplication && !message->hwnd && message->message != WM_QUIT) {
+    theApplication->OnThreadMessage(*message);
+    return TRUE;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
