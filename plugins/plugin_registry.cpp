@@ -86,13 +86,16 @@ bool PluginRegistry::Load(const std::string& folder) {
   if (!find.Valid()) return false;
 
   QuietErrorMode quiet;
+  bool matchedFile = false;
   do {
-    if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN)) continue;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    matchedFile = true;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) continue;
     // Short-name matching lets "*.dll" find "x.dll_off" too; a renamed plug-in stays off.
     if (!EndsWithDll(entry.cFileName)) continue;
     LoadCandidate(prefix + entry.cFileName);
   } while (FindNextFileA(find.Get(), &entry));
-  return true;
+  return matchedFile;
 }
 
 void PluginRegistry::LoadCandidate(const std::string& path) {

@@ -36,8 +36,8 @@ class PluginRegistry {
 
   // Unloads what an earlier call loaded, then loads the plug-ins of `folder` (a trailing
   // backslash is optional) in the order the folder enumeration returns them. Returns false when
-  // the folder text is empty or "*.dll" matched nothing at all in it; true otherwise, even when
-  // no plug-in qualified.
+  // the folder text is empty or "*.dll" matched no file at all in it (folders do not count,
+  // hidden files do); true otherwise, even when no plug-in qualified.
   bool Load(const std::string& folder);
   void Unload();
 
