@@ -1,7 +1,8 @@
 #pragma once
 
-#include <windows.h>
 #include <winsock2.h>
+
+#include <windows.h>
 
 #include <cstdint>
 #include <map>

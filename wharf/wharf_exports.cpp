@@ -1,7 +1,8 @@
 // The six entry points of wharf.dll and the library's one global state.
 
-#include <windows.h>
 #include <winsock2.h>
+
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,9 +5,11 @@
 // file; the status file is rewritten with the connection count and the process's memory; the
 // server stops and the host ends when the stop file appears.
 
-#include <psapi.h>
-#include <windows.h>
 #include <winsock2.h>
+
+#include <windows.h>
+
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>

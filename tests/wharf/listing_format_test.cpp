@@ -49,9 +49,10 @@ TEST(ListingFormatTest, RowOfAFolderWithIcons) {
   entry.folder = true;
   entry.lastWrite = {2001, 2, 3, 14, 15, 0};
   const std::string row = ListingRow(entry, "http://host", "/", {}, true);
-  EXPECT_EQ(row.substr(0, 91),
-            " 03/02/01 14:15    Ordner <a href=\"http://host/sub%20dir/\"><img src=\"/SvrAdmin/"
-            "Folder.gif\"");
+  const std::string start =
+      " 03/02/01 14:15    Ordner <a href=\"http://host/sub%20dir/\"><img src=\"/SvrAdmin/"
+      "Folder.gif\"";
+  EXPECT_EQ(row.substr(0, start.size()), start);
   EXPECT_NE(row.find("height=16>sub dir</a>" + std::string(26, ' ')), std::string::npos);
 }
 
