@@ -1,0 +1,42 @@
+#include "config/autostart.h"
+
+#include <windows.h>
+
+#include "config/registry_key.h"
+
+namespace {
+
+constexpr const char* kRunKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const char* kValueName = "Veltrix";
+constexpr DWORD kMaxExecutablePath = MAX_PATH;
+
+}  // namespace
+
+bool AutostartPresent() {
+  RegistryKey run = RegistryKey::Open(HKEY_CURRENT_USER, kRunKeyPath, KEY_ALL_ACCESS);
+  return run && RegQueryValueExA(run.Get(), kValueName, nullptr, nullptr, nullptr, nullptr) ==
+                    ERROR_SUCCESS;
+}
+
+void WriteAutostart() {
+  char path[kMaxExecutablePath + 1] = {};
+  DWORD length = GetModuleFileNameA(nullptr, path, kMaxExecutablePath);
+  if (length == 0 || length >= kMaxExecutablePath) return;  // failed or cut short
+  RegistryKey run = RegistryKey::Create(HKEY_CURRENT_USER, kRunKeyPath, KEY_ALL_ACCESS);
+  if (!run) return;
+  RegSetValueExA(run.Get(), kValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(path), length + 1);
+}
+
+void RemoveAutostart() {
+  RegistryKey run = RegistryKey::Open(HKEY_CURRENT_USER, kRunKeyPath, KEY_ALL_ACCESS);
+  if (run) RegDeleteValueA(run.Get(), kValueName);
+}
+
+void RemoveMachineAutostart() {
+  RegistryKey run = RegistryKey::Open(HKEY_LOCAL_MACHINE, kRunKeyPath, KEY_ALL_ACCESS);
+  if (run) RegDeleteValueA(run.Get(), kValueName);
+}
+
+void RefreshAutostart() {
+  if (AutostartPresent()) WriteAutostart();
+}
