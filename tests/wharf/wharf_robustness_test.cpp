@@ -1,0 +1,187 @@
+// Hostile clients against wharf.dll in its test host: every limit ends in an answer or a closed
+// connection, the server stays up, keeps its memory, and serves normal requests afterwards.
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/wharf/wharf_fixture.h"
+
+namespace {
+
+constexpr int kRequestTimeoutMs = 1500;
+constexpr int kMaxConnections = 256;  // the shipped limit
+
+// Reads until the server closes; true when it did within the time-out. Collects what came.
+bool ReadUntilClosed(SOCKET s, int timeoutMs, std::string* received) {
+  DWORD slice = 100;
+  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&slice), sizeof slice);
+  return PollUntil(timeoutMs, [&] {
+    char buffer[4096];
+    const int n = recv(s, buffer, sizeof buffer, 0);
+    if (n > 0) received->append(buffer, static_cast<std::size_t>(n));
+    return n == 0 || (n < 0 && WSAGetLastError() != WSAETIMEDOUT);
+  });
+}
+
+bool Readable(SOCKET s) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(s, &set);
+  timeval none{0, 0};
+  return select(0, &set, nullptr, nullptr, &none) > 0;
+}
+
+class WharfRobustnessTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tree = new TempTree;
+    for (const char* folder : {"pub", "priv", "log"}) tree->Folder(folder);
+    tree->File("pub/page.html", "<p>page</p>");
+    host = new WharfHost(*tree, {{"WHARF_REQUEST_TIMEOUT_MS", std::to_string(kRequestTimeoutMs)}});
+    host->WaitForStatus(
+        "memory", [](long long v) { return v > 0; }, 5000);
+    baselineMemory = host->Status("memory");
+  }
+
+  static void TearDownTestSuite() {
+    delete host;
+    delete tree;
+  }
+
+  void SetUp() override { ASSERT_TRUE(host->Started()); }
+
+  void TearDown() override {
+    EXPECT_TRUE(host->IsAlive());
+    EXPECT_EQ(Get(host->Port(), "/page.html").body, "<p>page</p>") << "no normal answer after";
+  }
+
+  static int Port() { return host->Port(); }
+
+  static TempTree* tree;
+  static WharfHost* host;
+  static long long baselineMemory;
+};
+
+TempTree* WharfRobustnessTest::tree = nullptr;
+WharfHost* WharfRobustnessTest::host = nullptr;
+long long WharfRobustnessTest::baselineMemory = 0;
+
+TEST_F(WharfRobustnessTest, OversizedHeadsAndBodiesGetAnAnswer) {
+  struct Case {
+    std::string request;
+    int status;
+  };
+  const Case cases[] = {
+      {"GET /" + std::string(20000, 'a') + " HTTP/1.0\r\n\r\n", 400},
+      {"GET / HTTP/1.0\r\nX: " + std::string(20000, 'b') + "\r\n\r\n", 400},
+      {std::string(20000, '\r'), 400},
+      {"POST /run.exe HTTP/1.0\r\nContent-Length: 99999999999999999999\r\n\r\n", 413},
+      {"POST /run.exe HTTP/1.0\r\nContent-Length: 70000\r\n\r\n" + std::string(1000, 'x'), 413},
+  };
+  for (const auto& c : cases) {
+    const HttpResponse r = Exchange(Port(), c.request);
+    EXPECT_EQ(r.status, c.status) << c.request.substr(0, 40);
+  }
+}
+
+TEST_F(WharfRobustnessTest, EndlessHeadersEndTheConnection) {
+  SOCKET s = Connect(Port());
+  ASSERT_NE(s, INVALID_SOCKET);
+  std::string sent = "GET / HTTP/1.0\r\n";
+  send(s, sent.data(), static_cast<int>(sent.size()), 0);
+  const std::string header = "X-Endless: " + std::string(40, 'h') + "\r\n";
+  std::string block;
+  for (int i = 0; i < 20; ++i) block += header;
+  for (int total = 0; total < 4 * 1024 * 1024 && !Readable(s); total += block.size()) {
+    if (send(s, block.data(), static_cast<int>(block.size()), 0) <= 0) break;
+  }
+  std::string received;
+  EXPECT_TRUE(ReadUntilClosed(s, 10000, &received));
+  if (!received.empty()) {
+    EXPECT_EQ(ParseResponse(received).status, 400);
+  }
+  closesocket(s);
+}
+
+TEST_F(WharfRobustnessTest, SlowDripIsCutOffByTheRequestTimeOut) {
+  SOCKET s = Connect(Port());
+  ASSERT_NE(s, INVALID_SOCKET);
+  const std::string drip = "GET /page.html HTTP/1.0\r\nX-Slow: " + std::string(1000, 's');
+  const DWORD start = GetTickCount();
+  std::size_t at = 0;
+  std::string received;
+  const bool closed = PollUntil(15000, [&] {
+    if (at < drip.size()) send(s, &drip[at++], 1, 0);
+    return ReadUntilClosed(s, 100, &received);
+  });
+  EXPECT_TRUE(closed);
+  EXPECT_GE(GetTickCount() - start, static_cast<DWORD>(kRequestTimeoutMs) - 100);
+  closesocket(s);
+}
+
+TEST_F(WharfRobustnessTest, ThousandIdleConnectionsAreBoundedAndTimedOut) {
+  std::vector<SOCKET> idle;
+  for (int i = 0; i < 1000; ++i) {
+    SOCKET s = Connect(Port());
+    if (s != INVALID_SOCKET) idle.push_back(s);
+  }
+  EXPECT_EQ(idle.size(), 1000u);
+  EXPECT_LE(host->Status("connections"), kMaxConnections);
+  // The idle ones are closed by the request time-out; then the server has room again.
+  EXPECT_TRUE(host->WaitForStatus(
+      "connections", [](long long n) { return n == 0; }, 20000));
+  int closedByServer = 0;
+  for (SOCKET s : idle) {
+    std::string received;
+    if (ReadUntilClosed(s, 100, &received)) ++closedByServer;
+    closesocket(s);
+  }
+  EXPECT_EQ(closedByServer, static_cast<int>(idle.size()));
+}
+
+TEST_F(WharfRobustnessTest, ConnectionsBeyondTheLimitGetServiceUnavailable) {
+  std::vector<SOCKET> idle;
+  for (int i = 0; i < kMaxConnections; ++i) idle.push_back(Connect(Port()));
+  EXPECT_TRUE(host->WaitForStatus(
+      "connections", [](long long n) { return n == kMaxConnections; }, 10000));
+  EXPECT_EQ(Get(Port(), "/page.html").status, 503);
+  for (SOCKET s : idle) closesocket(s);
+  EXPECT_TRUE(host->WaitForStatus(
+      "connections", [](long long n) { return n == 0; }, 10000));
+}
+
+TEST_F(WharfRobustnessTest, ConnectionCountFollowsOpenConnections) {
+  SOCKET a = Connect(Port());
+  SOCKET b = Connect(Port());
+  EXPECT_TRUE(host->WaitForStatus(
+      "connections", [](long long n) { return n == 2; }, 5000));
+  closesocket(a);
+  closesocket(b);
+  EXPECT_TRUE(host->WaitForStatus(
+      "connections", [](long long n) { return n == 0; }, 5000));
+}
+
+TEST_F(WharfRobustnessTest, GarbageBytesGetAnAnswerOrAClose) {
+  std::mt19937 random(4711);
+  for (int round = 0; round < 12; ++round) {
+    std::string garbage(1 + random() % 30000, '\0');
+    for (char& c : garbage) c = static_cast<char>(random());
+    // Most rounds end their head; the others wait for the request time-out.
+    if (round % 4 != 0) garbage += "\r\n\r\n";
+    const HttpResponse r = Exchange(Port(), garbage, 0, 5000);
+    if (!r.raw.empty()) {
+      EXPECT_TRUE(r.status == 400 || r.status == 501 || r.status == 413) << r.statusLine;
+    }
+  }
+}
+
+TEST_F(WharfRobustnessTest, MemoryStaysBoundedAfterTheAbuse) {
+  const long long now = host->Status("memory");
+  ASSERT_GT(now, 0);
+  EXPECT_LT(now - baselineMemory, 32LL * 1024 * 1024) << "baseline " << baselineMemory;
+}
+
+}  // namespace
