@@ -1,0 +1,155 @@
+// The six exports of wharf.dll, loaded in-process the way the main program loads it. The server
+// runs on this thread's message loop; a client thread asks it.
+
+#include <winsock2.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tests/wharf/wharf_fixture.h"
+#include "wharf/server_properties.h"
+
+namespace {
+
+template <typename Fn>
+Fn Bind(HMODULE module, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+class WharfExportsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module = LoadLibraryA("wharf.dll");
+    ASSERT_NE(module, nullptr);
+    setProperties = Bind<ServerSetPropertiesFn>(module, "ServerSetProperties");
+    start = Bind<ServerStartFn>(module, "ServerStart");
+    stop = Bind<ServerStopFn>(module, "ServerStop");
+    isRunning = Bind<ServerIsRunningFn>(module, "ServerIsRunning");
+    errorMsg = Bind<ServerGetErrorMsgFn>(module, "ServerGetErrorMsg");
+    connectionCount = Bind<ServerGetConnectionCountFn>(module, "ServerGetConnectionCount");
+    ASSERT_TRUE(setProperties && start && stop && isRunning && errorMsg && connectionCount);
+    for (const char* folder : {"pub", "priv", "log"}) tree.Folder(folder);
+    tree.File("pub/page.html", "page");
+    publicRoot = tree.Path("pub") + "\\";
+    privateRoot = tree.Path("priv");
+    logFolder = tree.Path("log") + "\\";
+  }
+
+  void TearDown() override {
+    if (module != nullptr) {
+      stop();
+      FreeLibrary(module);
+    }
+  }
+
+  ServerProperties Properties(int port) {
+    return {port,      "Host",    publicRoot.c_str(), privateRoot.c_str(), "",
+            "account", "/privat", "http://Host",      logFolder.c_str()};
+  }
+
+  std::string ErrorText() {
+    char text[512];
+    return errorMsg(text, sizeof text);
+  }
+
+  // Runs the client on its own thread while this thread serves the socket notifications.
+  HttpResponse AskWhilePumping(int port, const std::string& path) {
+    HttpResponse response;
+    std::atomic<bool> done = false;
+    std::thread client([&] {
+      response = Get(port, path);
+      done = true;
+    });
+    PollUntil(10000, [&] {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      return done;
+    });
+    client.join();
+    return response;
+  }
+
+  static int FreePort() {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof a;
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+    closesocket(s);
+    return ntohs(a.sin_port);
+  }
+
+  HMODULE module = nullptr;
+  ServerSetPropertiesFn setProperties = nullptr;
+  ServerStartFn start = nullptr;
+  ServerStopFn stop = nullptr;
+  ServerIsRunningFn isRunning = nullptr;
+  ServerGetErrorMsgFn errorMsg = nullptr;
+  ServerGetConnectionCountFn connectionCount = nullptr;
+  TempTree tree;
+  std::string publicRoot, privateRoot, logFolder;
+};
+
+TEST_F(WharfExportsTest, StartNeedsItsMandatoryProperties) {
+  EXPECT_EQ(start(), 0);  // nothing set yet
+  EXPECT_EQ(isRunning(), 0);
+  ServerProperties p = Properties(FreePort());
+  p.logFolder = "";
+  ASSERT_EQ(setProperties(&p), 1);
+  EXPECT_EQ(start(), 0);
+  EXPECT_EQ(isRunning(), 0);
+  EXPECT_EQ(connectionCount(), 0);
+}
+
+TEST_F(WharfExportsTest, TakenPortFailsWithAnEmptyErrorText) {
+  SOCKET taken = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  int length = sizeof a;
+  ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  listen(taken, 1);
+  getsockname(taken, reinterpret_cast<sockaddr*>(&a), &length);
+  ServerProperties p = Properties(ntohs(a.sin_port));
+  setProperties(&p);
+  EXPECT_EQ(start(), 0);
+  EXPECT_EQ(isRunning(), 0);
+  EXPECT_EQ(connectionCount(), 0);
+  EXPECT_EQ(ErrorText(), "");
+  EXPECT_EQ(stop(), 1);
+  closesocket(taken);
+}
+
+TEST_F(WharfExportsTest, ServesFromARootGivenWithATrailingBackslash) {
+  const int port = FreePort();
+  ServerProperties p = Properties(port);
+  setProperties(&p);
+  ASSERT_EQ(start(), 1);
+  EXPECT_EQ(isRunning(), 1);
+  EXPECT_EQ(AskWhilePumping(port, "/page.html").body, "page");
+  EXPECT_EQ(AskWhilePumping(port, "/").status, 200);
+  EXPECT_EQ(connectionCount(), 0);
+  EXPECT_EQ(stop(), 1);
+  EXPECT_EQ(isRunning(), 0);
+  EXPECT_EQ(stop(), 1);
+}
+
+TEST_F(WharfExportsTest, StopWithoutStartAndRestartWork) {
+  EXPECT_EQ(stop(), 1);
+  EXPECT_EQ(stop(), 1);
+  const int port = FreePort();
+  ServerProperties p = Properties(port);
+  setProperties(&p);
+  ASSERT_EQ(start(), 1);
+  ASSERT_EQ(stop(), 1);
+  ASSERT_EQ(start(), 1);
+  EXPECT_EQ(AskWhilePumping(port, "/page.html").status, 200);
+}
+
+}  // namespace
