@@ -68,7 +68,7 @@ class WharfExportsTest : public ::testing::Test {
     PollUntil(10000, [&] {
       MSG msg;
       while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-      return done;
+      return done.load();
     });
     client.join();
     return response;
