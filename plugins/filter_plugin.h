@@ -12,6 +12,9 @@
 //
 // Ownership: every text a plug-in returns stays valid (and unchanged) while it is loaded. The host
 // owns the description buffer.
+//
+// Threads: both hosts live in one process, so FilterFile may run on two threads at once (the
+// index builder's worker and the web server); a plug-in keeps no mutable global state.
 
 #include <cstddef>
 
