@@ -60,36 +60,40 @@ bool CRequestSocket::IsOverdue(DWORD now) const {
   return now - acceptedAt > server.Config().requestTimeoutMs;
 }
 
-bool CRequestSocket::Receive(bool* peerClosed) {
+CRequestSocket::ReceiveResult CRequestSocket::Receive() {
   if (!request) {
     request = std::make_unique<CRequest>();
     parser.emplace(*request);
   }
   char data[4096];
   const int n = recv(socket.Get(), data, sizeof data, 0);
-  if (n == 0) *peerClosed = true;
-  if (n <= 0) return false;
-  parser->Feed(std::string_view(data, static_cast<std::size_t>(n)));
-  return true;
+  if (n > 0) {
+    parser->Feed(std::string_view(data, static_cast<std::size_t>(n)));
+    return ReceiveResult::kData;
+  }
+  if (n == 0) return ReceiveResult::kPeerClosed;
+  return WSAGetLastError() == WSAEWOULDBLOCK ? ReceiveResult::kNothing : ReceiveResult::kError;
 }
 
 bool CRequestSocket::OnReadable() {
   if (responding) return true;
-  bool peerClosed = false;
-  Receive(&peerClosed);
-  if (parser && parser->Finished()) return Respond();
-  return !peerClosed;
+  const ReceiveResult result = Receive();
+  if (parser->Finished()) return Respond();
+  // Receive errors are left to the closed notification.
+  return result != ReceiveResult::kPeerClosed;
 }
 
 bool CRequestSocket::OnClosed() {
   if (responding) return OnWritable();
   // The peer may have sent its request and closed its side at once: use what is still buffered.
-  bool peerClosed = false;
-  for (int i = 0; i < kDrainLimit / 4096 && !(parser && parser->Finished()); ++i) {
-    if (!Receive(&peerClosed)) break;
+  // A socket that has nothing to read and is not closed got a notification meant for an
+  // earlier connection with the same handle, and stays.
+  ReceiveResult result = ReceiveResult::kData;
+  for (int i = 0; i < kDrainLimit / 4096 && result == ReceiveResult::kData; ++i) {
+    result = Receive();
+    if (parser->Finished()) return Respond();
   }
-  if (parser && parser->Finished()) return Respond();
-  return false;
+  return result == ReceiveResult::kNothing;
 }
 
 bool CRequestSocket::Respond() {

@@ -95,7 +95,8 @@ class CRequestSocket {
   bool IsOverdue(DWORD now) const;
 
  private:
-  bool Receive(bool* peerClosed);
+  enum class ReceiveResult { kData, kNothing, kPeerClosed, kError };
+  ReceiveResult Receive();
   bool Respond();
   void Dispatch();
   void WriteLog();

@@ -262,6 +262,15 @@ TEST_F(WharfEndToEndTest, OneBytePacketsParseTheSame) {
   EXPECT_EQ(redirect.status, 302);
 }
 
+TEST_F(WharfEndToEndTest, RequestFollowedByAHalfCloseIsStillAnswered) {
+  for (int round = 0; round < 5; ++round) {
+    const HttpResponse r = Exchange(Port(), "GET /page.html HTTP/1.0\r\n\r\n", 0, 10000, true);
+    EXPECT_EQ(r.body, "<p>page</p>") << round;
+  }
+  const HttpResponse big = Exchange(Port(), "GET /big.bin HTTP/1.0\r\n\r\n", 0, 10000, true);
+  EXPECT_EQ(big.body.size(), 3u * 1024 * 1024 + 123);
+}
+
 TEST_F(WharfEndToEndTest, AccessLogHasADailyHeadingAndOneLinePerRequest) {
   Get(Port(), "/page.html?a=1");
   SYSTEMTIME now;

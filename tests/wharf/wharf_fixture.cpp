@@ -192,7 +192,8 @@ HttpResponse ParseResponse(const std::string& raw) {
   return r;
 }
 
-HttpResponse Exchange(int port, const std::string& request, std::size_t pieceSize, int timeoutMs) {
+HttpResponse Exchange(int port, const std::string& request, std::size_t pieceSize, int timeoutMs,
+                      bool halfClose) {
   SOCKET s = Connect(port);
   if (s == INVALID_SOCKET) return {};
   DWORD timeout = static_cast<DWORD>(timeoutMs);
@@ -205,6 +206,7 @@ HttpResponse Exchange(int port, const std::string& request, std::size_t pieceSiz
     if (send(s, request.data() + at, n, 0) != n) break;
     if (pieceSize != 0) Sleep(1);  // gives the server a chance to see every piece on its own
   }
+  if (halfClose) shutdown(s, SD_SEND);
   std::string raw;
   char buffer[65536];
   for (;;) {

@@ -67,8 +67,9 @@ struct HttpResponse {
 
 // One connection: sends the bytes (in pieces of `pieceSize` when given) and reads until the
 // server closes. Fails the response (status 0) after the time-out.
+// With halfClose the client shuts its sending side down right after the request.
 HttpResponse Exchange(int port, const std::string& request, std::size_t pieceSize = 0,
-                      int timeoutMs = 10000);
+                      int timeoutMs = 10000, bool halfClose = false);
 HttpResponse Get(int port, const std::string& path, const std::string& extraHeaders = "");
 HttpResponse ParseResponse(const std::string& raw);
 
