@@ -51,6 +51,8 @@ CWebServer::~CWebServer() {
     KillTimer(window, kTimerId);
     DestroyWindow(window);
   }
+  // The class names this library's window procedure, which is gone once the host unloads us.
+  UnregisterClassA(kWindowClass, instance);
 }
 
 int CWebServer::Start() {
