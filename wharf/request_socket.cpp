@@ -372,6 +372,12 @@ void CRequestSocket::SendListing() {
   Queue(ListingHead(config.siteAddress, config.hostName, request->urlPath, server.Icons()));
   const std::string& local = request->localPath;
   const std::string base = local + (local.back() == '\\' ? "" : "\\");
+  // The system converts file times with the bias in force now, whatever their date, so one
+  // conversion serves the whole listing.
+  FILETIME utcNow, localNow;
+  GetSystemTimeAsFileTime(&utcNow);
+  FileTimeToLocalFileTime(&utcNow, &localNow);
+  const std::int64_t localBias = UnixFromFileTime(localNow) - UnixFromFileTime(utcNow);
   bool anyRow = false;
   WIN32_FIND_DATAA found;
   HANDLE find = FindFirstFileA((base + "*.*").c_str(), &found);
@@ -383,12 +389,7 @@ void CRequestSocket::SendListing() {
       entry.name = found.cFileName;
       entry.folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
       entry.size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
-      FILETIME localTime;
-      SYSTEMTIME st;
-      if (FileTimeToLocalFileTime(&found.ftLastWriteTime, &localTime) &&
-          FileTimeToSystemTime(&localTime, &st)) {
-        entry.lastWrite = LocalCivil(st);
-      }
+      entry.lastWrite = CivilFromUnix(UnixFromFileTime(found.ftLastWriteTime) + localBias);
       ListingDescription description;
       if (!entry.folder && server.Plugins() != nullptr) {
         description = server.Plugins()->Describe(base + entry.name);
