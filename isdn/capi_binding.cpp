@@ -38,7 +38,7 @@ void Bind(F& target, FARPROC proc) {
 CCapiBinding::CCapiBinding() : CCapiBinding("capi2032.dll", ShowMessageBox) {}
 
 CCapiBinding::CCapiBinding(const char* libraryName, ShowMessageFn showMessage)
-    : shared(std::make_unique<Shared>()), showMessage(showMessage) {
+    : shared(std::make_unique<Shared>()), showMessage(showMessage ? showMessage : ShowMessageBox) {
   shared->context.messageBuffer = shared->messageBuffer;
   shared->context.senders = &shared->senders;
   Load(libraryName);

@@ -54,7 +54,8 @@ class CCapiBinding {
   using ShowMessageFn = void (*)(const char* text);
 
   CCapiBinding();
-  // For tests: another library file, and where the user messages go instead of message boxes.
+  // For tests: another library file, and where the user messages go instead of message boxes
+  // (null: message boxes).
   CCapiBinding(const char* libraryName, ShowMessageFn showMessage);
   virtual ~CCapiBinding();
   CCapiBinding(const CCapiBinding&) = delete;

@@ -35,6 +35,9 @@ constexpr size_t kConnectRespSize = 20;
 // Any match plus CIP values 1..9 and 16..28: every service.
 constexpr uint32_t kListenCipMask = 0x1FFF03FF;
 
+// CAPI result of a call for an application that is not (or no longer) registered.
+constexpr uint32_t kIllegalApplId = 0x1101;
+
 constexpr uint16_t kRejectNormalClearing = 2;
 constexpr uint16_t kRejectIgnore = 1;
 

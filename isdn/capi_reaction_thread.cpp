@@ -14,12 +14,15 @@ DWORD Put(CapiThreadContext* b, const std::vector<uint8_t>& message) {
   return b->api.putMessage(b->appId, b->messageBuffer);
 }
 
+// A released application ends the retries at once: Stop waits for this thread.
 void PutConnectResp(CapiThreadContext* b, const std::vector<uint8_t>& message) {
-  if (Put(b, message) == 0) return;
+  DWORD result = Put(b, message);
   for (unsigned delay : kConnectRespRetryDelaysMs) {
+    if (result == 0 || result == capi::kIllegalApplId) return;
     Sleep(delay);
-    if (Put(b, message) == 0) return;
+    result = Put(b, message);
   }
+  if (result == 0 || result == capi::kIllegalApplId) return;
   Sleep(kConnectRespGiveUpDelayMs);
 }
 
