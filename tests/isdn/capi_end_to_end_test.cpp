@@ -227,6 +227,7 @@ TEST_F(CapiEndToEndTest, StopReleasesAndStartRegistersAfresh) {
   IsdnLine line(1);
   auto binding = Connect(line);
   binding->SetSenders({"0731608245"});
+  binding->SetCalledNumberFilter(true, "4711");
   binding->Start();
   binding->Start();  // already running: no second registration or thread
   ASSERT_TRUE(line.WaitForListen(1, kDeadlineMs));
@@ -238,7 +239,9 @@ TEST_F(CapiEndToEndTest, StopReleasesAndStartRegistersAfresh) {
   EXPECT_EQ(binding->State(), CapiState::Idle);
   EXPECT_FALSE(binding->IsRegistered());
 
+  // Fresh sender list; the filter that is switched off no longer applies.
   binding->SetSenders({"0301234"});
+  binding->SetCalledNumberFilter(false, "9999");
   binding->Start();
   EXPECT_EQ(binding->State(), CapiState::Running);
   EXPECT_NE(binding->ApplicationId(), firstId);
@@ -290,6 +293,51 @@ TEST_F(CapiEndToEndTest, LoadErrorsTellTheUserOnceAndDisableTheBinding) {
     EXPECT_EQ(shown.size(), c.texts.size()) << "later calls stay silent";
   }
   EXPECT_FALSE(line.WaitForApplication(0)) << "no binding registered";
+}
+
+// What a demo does: the console front places the call and prints the reject it saw.
+TEST_F(CapiEndToEndTest, ConsoleCallPrintsTheReject) {
+  IsdnLine line(1);
+  auto binding = Connect(line);
+  binding->SetSenders({"0731608245"});
+  binding->Start();
+  ASSERT_TRUE(line.WaitForListen(1, kDeadlineMs));
+
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
+  std::string command = "\"" + ExeFolder() + "tolvane-line.exe\" call --line " + line.Address() +
+                        " --from 0731608245 --to 4711";
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &process);
+  CloseHandle(writeEnd);
+  ASSERT_TRUE(started);
+  std::string output;
+  char buffer[256];
+  DWORD got = 0;
+  while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    output.append(buffer, got);
+  }
+  CloseHandle(readEnd);
+  if (WaitForSingleObject(process.hProcess, kDeadlineMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 1);
+  }
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  EXPECT_EQ(output.substr(0, 8), "REJECT 2");
+  EXPECT_EQ(exitCode, 0u);
+  auto notice = WaitForNotice();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->called, "4711");
 }
 
 // The real message box: found, read and closed from a second thread.
