@@ -7,6 +7,12 @@ namespace {
 // The one application object; the message filter hook has no other way to reach it.
 Application* theApplication = nullptr;
 
+// Posted to the thread itself. System messages without a window (WM_TIMER of a timer with a
+// callback, WM_QUIT) keep their usual way.
+bool IsThreadMessage(const MSG& message) {
+  return message.hwnd == nullptr && message.message >= WM_USER;
+}
+
 bool IsDialogWindow(HWND window) {
   char className[16] = {};
   GetClassNameA(window, className, sizeof className);
@@ -67,7 +73,7 @@ int Application::Run() {
 }
 
 bool Application::PreTranslate(MSG& message) {
-  if (!message.hwnd) {
+  if (IsThreadMessage(message)) {
     OnThreadMessage(message);
     return true;
   }
@@ -77,7 +83,7 @@ bool Application::PreTranslate(MSG& message) {
 
 LRESULT CALLBACK Application::MessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
   auto* message = reinterpret_cast<MSG*>(lParam);
-  if (code >= 0 && theApplication && !message->hwnd && message->message != WM_QUIT) {
+  if (code >= 0 && theApplication && IsThreadMessage(*message)) {
     theApplication->OnThreadMessage(*message);
     return TRUE;
   }
