@@ -48,7 +48,6 @@ class ClientApp : public Application {
   void ToggleVeltrix();
   void ToggleOnline();
   void ToggleServer();
-  bool ConfirmSwitchOn(int commandId);
   void PlayAboutSound();
   void OpenOnlineHelp();
   void ShowConnectionStatus();

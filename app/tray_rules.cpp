@@ -25,6 +25,6 @@ TrayMenuPlan PlanTrayMenu(const FeatureSwitches& features, bool settingsSheetOpe
   return {true, features.veltrix == 1, features.online == 1, features.server == 1};
 }
 
-int ToggledFeature(int value, bool switchOnAllowed) {
-  return value == 0 && switchOnAllowed ? 1 : 0;
+int ToggledFeature(int value) {
+  return value == 0 ? 1 : 0;
 }

@@ -34,5 +34,5 @@ struct TrayMenuPlan {
 // its value is exactly 1.
 TrayMenuPlan PlanTrayMenu(const FeatureSwitches& features, bool settingsSheetOpen);
 
-// A feature that is 0 goes on (1) when switching on is allowed; any other value goes off (0).
-int ToggledFeature(int value, bool switchOnAllowed = true);
+// A feature that is 0 goes on (1); any other value counts as on and goes off (0).
+int ToggledFeature(int value);

@@ -108,10 +108,7 @@ class RefusingApp : public Application {
   int exitCalls = 0;
 
  protected:
-  bool InitInstance() override {
-    SetRegistryKey("Sarnova\\");
-    return false;
-  }
+  bool InitInstance() override { return false; }
   int ExitInstance() override { return ++exitCalls; }
   void OnThreadMessage(const MSG&) override {}
 };
@@ -120,13 +117,6 @@ TEST(ApplicationTest, RefusedStartSkipsInstanceExit) {
   RefusingApp app;
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(app.exitCalls, 0);
-}
-
-TEST(ApplicationTest, ProfileKeyIsCompanyThenExecutableName) {
-  RefusingApp app;
-  app.Run();
-  EXPECT_EQ(app.AppName(), "app_application_test");
-  EXPECT_EQ(app.ProfileKeyPath(), "Software\\Sarnova\\app_application_test");
 }
 
 }  // namespace

@@ -56,22 +56,9 @@ TEST(TrayRulesTest, MenuHidesFeaturesWhileSettingsSheetIsOpen) {
   EXPECT_FALSE(plan.veltrixChecked || plan.onlineChecked || plan.serverChecked);
 }
 
-struct ToggleCase {
-  int value;
-  bool switchOnAllowed;
-  int expected;
-};
-
 TEST(TrayRulesTest, ToggleSwitchesZeroOnAndEverythingElseOff) {
-  const ToggleCase cases[] = {
-      {0, true, 1},                                // switched on
-      {0, false, 0},                               // confirmation declined: stays off
-      {1, true, 0},  {1, false, 0}, {2, true, 0},  // counts as on, so the toggle switches it off
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ToggledFeature(c.value, c.switchOnAllowed), c.expected)
-        << c.value << " allowed=" << c.switchOnAllowed;
-  }
+  const int cases[][2] = {{0, 1}, {1, 0}, {2, 0}, {-1, 0}};
+  for (const auto& c : cases) EXPECT_EQ(ToggledFeature(c[0]), c[1]) << c[0];
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <string_view>
+
 namespace {
 
 // The one application object; the message filter hook has no other way to reach it.
@@ -21,15 +23,7 @@ bool IsDialogWindow(HWND window) {
 
 }  // namespace
 
-Application::Application() : instance(GetModuleHandleA(nullptr)) {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string_view full(path);
-  size_t slash = full.find_last_of("\\/");
-  std::string_view folder = slash == std::string_view::npos ? "." : full.substr(0, slash);
-  std::string_view file = slash == std::string_view::npos ? full : full.substr(slash + 1);
-  exeFolder = folder;
-  appName = file.substr(0, file.rfind('.'));
+Application::Application() {
   theApplication = this;
 }
 
@@ -43,14 +37,8 @@ void Application::InitCommonControls() {
   InitCommonControlsEx(&controls);
 }
 
-bool Application::InitRichEdit() {
+void Application::InitRichEdit() {
   if (!richEdit) richEdit.Reset(LoadLibraryA("riched20.dll"));
-  return static_cast<bool>(richEdit);
-}
-
-void Application::SetRegistryKey(std::string_view company) {
-  while (!company.empty() && company.back() == '\\') company.remove_suffix(1);
-  profileKeyPath = "Software\\" + std::string(company) + "\\" + appName;
 }
 
 int Application::Run() {

@@ -2,9 +2,6 @@
 
 #include <windows.h>
 
-#include <string>
-#include <string_view>
-
 #include "ui/framework/handles.h"
 
 // The program's application object: instance initialisation, the message loop and instance
@@ -20,14 +17,6 @@ class Application {
   // InitInstance; when it returned true, the message loop and then ExitInstance.
   int Run();
 
-  HINSTANCE Instance() const { return instance; }
-  // The executable's base name without extension.
-  const std::string& AppName() const { return appName; }
-  // The folder of the executable, without a trailing backslash.
-  const std::string& ExecutableFolder() const { return exeFolder; }
-  // "Software\<company>\<AppName>" under HKEY_CURRENT_USER, once SetRegistryKey ran.
-  const std::string& ProfileKeyPath() const { return profileKeyPath; }
-
  protected:
   virtual bool InitInstance() = 0;
   // Runs after the message loop; returns the process exit code.
@@ -37,8 +26,7 @@ class Application {
   // Common controls for the dialogs.
   static void InitCommonControls();
   // Loads the rich edit library for the life of the process.
-  bool InitRichEdit();
-  void SetRegistryKey(std::string_view company);
+  void InitRichEdit();
 
   HWND MainWindow() const { return mainWindow; }
   void SetMainWindow(HWND window) { mainWindow = window; }
@@ -47,10 +35,6 @@ class Application {
   static LRESULT CALLBACK MessageFilterHook(int code, WPARAM wParam, LPARAM lParam);
   bool PreTranslate(MSG& message);
 
-  HINSTANCE instance;
-  std::string appName;
-  std::string exeFolder;
-  std::string profileKeyPath;
   HWND mainWindow = nullptr;
   HHOOK messageFilter = nullptr;
   ModuleHandle richEdit;

@@ -1,6 +1,8 @@
 // Starts the real Tolvane.exe beside this test and watches it from outside, as the installer
-// and a user would: its window, a second start, closing it.
+// and a user would: its window, a second start, closing it, what it leaves in the registry.
 #include <windows.h>
+
+#include <shlwapi.h>
 
 #include <chrono>
 #include <deque>
@@ -15,6 +17,9 @@ namespace {
 constexpr char kTitle[] = "Tolvane";
 constexpr DWORD kStartWaitMs = 20000;
 constexpr DWORD kExitWaitMs = 10000;
+constexpr char kProgramKey[] = "Software\\Sarnova\\Tolvane";
+constexpr char kSettingsKey[] = "Software\\Sarnova\\Tolvane\\Settings";
+constexpr WPARAM kToggleMailSignal = 40006;
 
 std::string ClientPath() {
   char path[MAX_PATH] = {};
@@ -29,16 +34,56 @@ struct Client {
   DWORD processId = 0;
 };
 
+void WriteSetting(const char* name, DWORD value) {
+  HKEY opened = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                            &opened, nullptr),
+            ERROR_SUCCESS);
+  RegKey key(opened);
+  RegSetValueExA(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                 sizeof value);
+}
+
+void WriteSetting(const char* name, const std::string& value) {
+  HKEY opened = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                            &opened, nullptr),
+            ERROR_SUCCESS);
+  RegKey key(opened);
+  RegSetValueExA(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>(value.size() + 1));
+}
+
+// -1 when the value is missing.
+long ReadSetting(const char* name) {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &opened) !=
+      ERROR_SUCCESS) {
+    return -1;
+  }
+  RegKey key(opened);
+  if (RegQueryValueExA(key.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) !=
+      ERROR_SUCCESS) {
+    return -1;
+  }
+  return static_cast<long>(value);
+}
+
 DWORD ExitCode(const Client& client) {
   DWORD code = STILL_ACTIVE;
   GetExitCodeProcess(client.process.Get(), &code);
   return code;
 }
 
-class SingleInstanceTest : public testing::Test {
+class ClientProcessTest : public testing::Test {
  protected:
+  // A user who has set the program up, so no first-start welcome gets in the way.
   void SetUp() override {
     ASSERT_EQ(FindWindowA(nullptr, kTitle), nullptr) << "a Tolvane is already running";
+    SHDeleteKeyA(HKEY_CURRENT_USER, kProgramKey);
+    WriteSetting("User", std::string("testuser"));
   }
 
   // Whatever a failed test left running must not disturb the next one.
@@ -49,6 +94,7 @@ class SingleInstanceTest : public testing::Test {
         WaitForSingleObject(client.process.Get(), kExitWaitMs);
       }
     }
+    SHDeleteKeyA(HKEY_CURRENT_USER, kProgramKey);
   }
 
   const Client& Start() {
@@ -81,7 +127,7 @@ class SingleInstanceTest : public testing::Test {
   std::deque<Client> clients;  // stays where it is while more are added
 };
 
-TEST_F(SingleInstanceTest, SecondStartEndsAtOnceAndFirstEndsOnClose) {
+TEST_F(ClientProcessTest, SecondStartEndsAtOnceAndFirstEndsOnClose) {
   const Client& first = Start();
   HWND window = WaitForWindow(first);
   ASSERT_NE(window, nullptr) << "no window \"Tolvane\"";
@@ -101,7 +147,7 @@ TEST_F(SingleInstanceTest, SecondStartEndsAtOnceAndFirstEndsOnClose) {
   EXPECT_FALSE(IsWindow(window));
 }
 
-TEST_F(SingleInstanceTest, AgreesToEndSessionAndQuitsWhenItEnds) {
+TEST_F(ClientProcessTest, AgreesToEndSessionAndQuitsWhenItEnds) {
   const Client& client = Start();
   HWND window = WaitForWindow(client);
   ASSERT_NE(window, nullptr);
@@ -117,6 +163,18 @@ TEST_F(SingleInstanceTest, AgreesToEndSessionAndQuitsWhenItEnds) {
   SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, kExitWaitMs, &answer);
   EXPECT_EQ(WaitForSingleObject(client.process.Get(), kExitWaitMs), WAIT_OBJECT_0);
   EXPECT_EQ(ExitCode(client), 0u);
+}
+
+TEST_F(ClientProcessTest, TrayToggleIsSavedAtExit) {
+  WriteSetting("VeltrixStateActive", 0);
+  const Client& client = Start();
+  HWND window = WaitForWindow(client);
+  ASSERT_NE(window, nullptr);
+
+  PostMessageA(window, WM_COMMAND, kToggleMailSignal, 0);
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_EQ(WaitForSingleObject(client.process.Get(), kExitWaitMs), WAIT_OBJECT_0);
+  EXPECT_EQ(ReadSetting("VeltrixStateActive"), 1);
 }
 
 }  // namespace
