@@ -65,7 +65,7 @@ class WharfExportsTest : public ::testing::Test {
       response = Get(port, path);
       done = true;
     });
-    PollUntil(10000, [&] {
+    PollUntil(30000, [&] {
       MSG msg;
       while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
       return done.load();

@@ -143,14 +143,24 @@ TEST_F(WharfRobustnessTest, ThousandIdleConnectionsAreBoundedAndTimedOut) {
 }
 
 TEST_F(WharfRobustnessTest, ConnectionsBeyondTheLimitGetServiceUnavailable) {
+  // A host of its own with a small limit and the shipped time-out, so no idle connection runs
+  // out of time while the test fills the server up.
+  TempTree limited;
+  for (const char* folder : {"pub", "priv", "log"}) limited.Folder(folder);
+  limited.File("pub/page.html", "<p>page</p>");
+  WharfHost small(limited, {{"WHARF_MAX_CONNECTIONS", "20"}});
+  ASSERT_TRUE(small.Started());
   std::vector<SOCKET> idle;
-  for (int i = 0; i < kMaxConnections; ++i) idle.push_back(Connect(Port()));
-  EXPECT_TRUE(host->WaitForStatus(
-      "connections", [](long long n) { return n == kMaxConnections; }, 10000));
-  EXPECT_EQ(Get(Port(), "/page.html").status, 503);
+  for (int i = 0; i < 20; ++i) idle.push_back(Connect(small.Port()));
+  EXPECT_TRUE(small.WaitForStatus(
+      "connections", [](long long n) { return n == 20; }, 10000));
+  const HttpResponse busy = Get(small.Port(), "/page.html");
+  EXPECT_EQ(busy.status, 503);
+  EXPECT_EQ(busy.Header("connection"), "close");
   for (SOCKET s : idle) closesocket(s);
-  EXPECT_TRUE(host->WaitForStatus(
+  EXPECT_TRUE(small.WaitForStatus(
       "connections", [](long long n) { return n == 0; }, 10000));
+  EXPECT_EQ(Get(small.Port(), "/page.html").status, 200);
 }
 
 TEST_F(WharfRobustnessTest, ConnectionCountFollowsOpenConnections) {
