@@ -11,6 +11,9 @@ inline constexpr std::size_t kMaxHeaderLines = 100;
 // Bodies are never used (scripts are not run), but a declared body is still read to the end.
 inline constexpr std::size_t kMaxRequestBody = 64 * 1024;
 inline constexpr std::size_t kMaxConnections = 256;
+// Connections the system may hold for us between two accepts; with a handful, a burst of clients
+// has its connection attempts dropped and retried a second or more later.
+inline constexpr int kListenBacklog = 64;
 // A connection must complete its request within this time after it was accepted.
 inline constexpr unsigned kRequestTimeoutMs = 30 * 1000;
 // A response that makes no progress for this long is abandoned.

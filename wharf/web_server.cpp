@@ -29,7 +29,7 @@ int CListenSocket::Listen(HWND window, UINT message, int port) {
   address.sin_port = htons(static_cast<u_short>(port));
   if (bind(socket.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       WSAAsyncSelect(socket.Get(), window, message, FD_ACCEPT) != 0 ||
-      listen(socket.Get(), 5) != 0) {
+      listen(socket.Get(), wharf_limits::kListenBacklog) != 0) {
     const int error = WSAGetLastError();
     socket.Reset();
     return error != 0 ? error : WSAEINVAL;

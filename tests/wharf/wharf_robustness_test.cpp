@@ -19,10 +19,12 @@ bool ReadUntilClosed(SOCKET s, int timeoutMs, std::string* received) {
   DWORD slice = 100;
   setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&slice), sizeof slice);
   return PollUntil(timeoutMs, [&] {
-    char buffer[4096];
-    const int n = recv(s, buffer, sizeof buffer, 0);
-    if (n > 0) received->append(buffer, static_cast<std::size_t>(n));
-    return n == 0 || (n < 0 && WSAGetLastError() != WSAETIMEDOUT);
+    for (;;) {
+      char buffer[4096];
+      const int n = recv(s, buffer, sizeof buffer, 0);
+      if (n <= 0) return n == 0 || WSAGetLastError() != WSAETIMEDOUT;
+      received->append(buffer, static_cast<std::size_t>(n));
+    }
   });
 }
 
