@@ -149,6 +149,9 @@ void CRequestSocket::Queue(std::string_view text) {
 }
 
 bool CRequestSocket::OnWritable() {
+  // Before the answer is queued, a writable notification can only be a stale one meant for an
+  // earlier connection with the same handle.
+  if (!responding) return true;
   int chunks = 0;
   for (;;) {
     if (sent < queue.size()) {

@@ -36,6 +36,15 @@ bool Readable(SOCKET s) {
   return select(0, &set, nullptr, nullptr, &none) > 0;
 }
 
+// True when the server has closed the connection; never waits.
+bool ClosedNow(SOCKET s) {
+  while (Readable(s)) {
+    char buffer[4096];
+    if (recv(s, buffer, sizeof buffer, 0) <= 0) return true;
+  }
+  return false;
+}
+
 class WharfRobustnessTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -132,16 +141,24 @@ TEST_F(WharfRobustnessTest, ThousandIdleConnectionsAreBoundedAndTimedOut) {
   }
   EXPECT_EQ(idle.size(), 1000u);
   EXPECT_LE(host->Status("connections"), kMaxConnections);
-  // The idle ones are closed by the request time-out; then the server has room again.
+  // The idle ones are closed by the request time-out (or answered 503 beyond the limit).
+  std::vector<SOCKET> open = idle;
+  PollUntil(30000, [&] {
+    std::vector<SOCKET> still;
+    for (SOCKET s : open) {
+      if (ClosedNow(s)) {
+        closesocket(s);
+      } else {
+        still.push_back(s);
+      }
+    }
+    open.swap(still);
+    return open.empty();
+  });
+  EXPECT_EQ(open.size(), 0u) << "connections the server never closed";
+  for (SOCKET s : open) closesocket(s);
   EXPECT_TRUE(host->WaitForStatus(
-      "connections", [](long long n) { return n == 0; }, 20000));
-  int closedByServer = 0;
-  for (SOCKET s : idle) {
-    std::string received;
-    if (ReadUntilClosed(s, 100, &received)) ++closedByServer;
-    closesocket(s);
-  }
-  EXPECT_EQ(closedByServer, static_cast<int>(idle.size()));
+      "connections", [](long long n) { return n == 0; }, 5000));
 }
 
 TEST_F(WharfRobustnessTest, ConnectionsBeyondTheLimitGetServiceUnavailable) {
