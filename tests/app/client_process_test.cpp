@@ -165,6 +165,24 @@ TEST_F(ClientProcessTest, AgreesToEndSessionAndQuitsWhenItEnds) {
   EXPECT_EQ(ExitCode(client), 0u);
 }
 
+// Windows ends the process right after WM_ENDSESSION returns; what the user changed must be
+// saved by then.
+TEST_F(ClientProcessTest, ChangedSettingsSurviveTheEndOfTheSession) {
+  WriteSetting("VeltrixStateActive", 0);
+  const Client& client = Start();
+  HWND window = WaitForWindow(client);
+  ASSERT_NE(window, nullptr);
+
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendMessageTimeoutA(window, WM_COMMAND, kToggleMailSignal, 0, SMTO_ABORTIFHUNG,
+                                  kExitWaitMs, &answer));
+  ASSERT_TRUE(
+      SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, kExitWaitMs, &answer));
+  TerminateProcess(client.process.Get(), 1);
+  ASSERT_EQ(WaitForSingleObject(client.process.Get(), kExitWaitMs), WAIT_OBJECT_0);
+  EXPECT_EQ(ReadSetting("VeltrixStateActive"), 1);
+}
+
 TEST_F(ClientProcessTest, TrayToggleIsSavedAtExit) {
   WriteSetting("VeltrixStateActive", 0);
   const Client& client = Start();
