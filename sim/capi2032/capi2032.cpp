@@ -105,8 +105,15 @@ struct Application {
   Frame current;  // the message GET_MESSAGE handed out last
 };
 
+bool VariableSet(const char* name) {
+  char value[8] = {};
+  return GetEnvironmentVariableA(name, value, sizeof value) && value[0] != '\0' && value[0] != '0';
+}
+
 std::mutex registry;
-std::map<DWORD, std::shared_ptr<Application>> applications;
+// Never destroyed: an application the client did not release still has its reader thread when
+// the process ends, and destroying a running std::thread aborts.
+auto& applications = *new std::map<DWORD, std::shared_ptr<Application>>;
 DWORD nextApplId = 1;
 
 std::shared_ptr<Application> Find(DWORD id) {
@@ -157,6 +164,7 @@ DWORD WINAPI CAPI_REGISTER(DWORD, DWORD, DWORD, DWORD, DWORD* applId) {
 }
 
 DWORD WINAPI CAPI_RELEASE(DWORD applId) {
+  if (VariableSet(line_protocol::kStuckReleaseVariable)) return kOk;
   std::shared_ptr<Application> app;
   {
     std::lock_guard lock(registry);
@@ -170,9 +178,10 @@ DWORD WINAPI CAPI_RELEASE(DWORD applId) {
     app->released = true;
     app->changed.notify_all();
   }
+  // Under Wine only closing the socket reliably wakes the reader's pending recv.
   shutdown(app->socket, SD_BOTH);
-  if (app->reader.joinable()) app->reader.join();
   closesocket(app->socket);
+  if (app->reader.joinable()) app->reader.join();
   return kOk;
 }
 
@@ -250,12 +259,7 @@ DWORD WINAPI CAPI_GET_PROFILE(void* buffer, DWORD controller) {
 }
 
 DWORD WINAPI CAPI_INSTALLED() {
-  char value[8] = {};
-  if (GetEnvironmentVariableA(line_protocol::kNotInstalledVariable, value, sizeof value) &&
-      value[0] != '\0' && value[0] != '0') {
-    return kNotInstalled;
-  }
-  return kOk;
+  return VariableSet(line_protocol::kNotInstalledVariable) ? kNotInstalled : kOk;
 }
 
 }  // extern "C"

@@ -47,12 +47,12 @@ IsdnLine::~IsdnLine() {
   {
     std::lock_guard lock(mutex);
     closing = true;
-    for (SOCKET s : sockets) shutdown(s, SD_BOTH);
+    // Closing, not just shutting down: only that wakes a recv of a peer that never hangs up.
+    for (SOCKET s : sockets) closesocket(s);
   }
   if (listener != INVALID_SOCKET) closesocket(listener);
   if (acceptor.joinable()) acceptor.join();
   for (auto& t : servers) t.join();
-  for (SOCKET s : sockets) closesocket(s);
 }
 
 bool IsdnLine::Open(uint16_t wanted) {

@@ -18,5 +18,8 @@ constexpr uint16_t kGreetingSize = 2 + kProfileSize;
 constexpr uint16_t kShortFrameSize = 4;
 constexpr const char* kAddressVariable = "TOLVANE_ISDN_LINE";
 constexpr const char* kNotInstalledVariable = "TOLVANE_CAPI_NOT_INSTALLED";
+// Set: CAPI_RELEASE does nothing, so a pending CAPI_WAIT_FOR_SIGNAL stays blocked, as with a
+// hung driver.
+constexpr const char* kStuckReleaseVariable = "TOLVANE_CAPI_STUCK_RELEASE";
 
 }  // namespace line_protocol

@@ -64,6 +64,7 @@ class CapiEndToEndTest : public ::testing::Test {
       delete reinterpret_cast<CallNotice*>(msg.lParam);
     }
     SetEnvironmentVariableA("TOLVANE_CAPI_NOT_INSTALLED", nullptr);
+    SetEnvironmentVariableA("TOLVANE_CAPI_STUCK_RELEASE", nullptr);
   }
 
   // A line with `controllers` and a loaded binding that posts to this thread.
@@ -256,6 +257,28 @@ TEST_F(CapiEndToEndTest, StopReleasesAndStartRegistersAfresh) {
   EXPECT_EQ(line.WaitForReject(line.PlaceCall("0731608245", "4711"), kDeadlineMs), 1);
   binding->Stop();
   EXPECT_EQ(binding->State(), CapiState::Idle);
+}
+
+// A driver whose release does not wake the thread: Stop gives up after its bounded wait, keeps
+// the thread, and a later Start registers again without a second thread.
+TEST_F(CapiEndToEndTest, KeepsAThreadThatDoesNotEndAndStartsNoSecond) {
+  IsdnLine line(1);
+  {
+    auto binding = Connect(line);
+    binding->Start();
+    ASSERT_TRUE(line.WaitForListen(1, kDeadlineMs));
+    SetEnvironmentVariableA("TOLVANE_CAPI_STUCK_RELEASE", "1");
+    binding->Stop();
+    EXPECT_EQ(binding->State(), CapiState::Lingering);
+    EXPECT_FALSE(binding->IsRegistered());
+    const DWORD firstId = binding->ApplicationId();
+    binding->Start();
+    EXPECT_TRUE(binding->IsRegistered());
+    EXPECT_NE(binding->ApplicationId(), firstId);
+    ASSERT_TRUE(line.WaitForApplication(kDeadlineMs));
+    // The binding goes while its thread still waits inside the library; that must not crash.
+  }
+  EXPECT_EQ(PutsOf(line, capi::kListen, capi::kReq).size(), 1u);
 }
 
 TEST_F(CapiEndToEndTest, LoadErrorsTellTheUserOnceAndDisableTheBinding) {
