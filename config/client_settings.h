@@ -127,6 +127,7 @@ struct ClientSettings {
   // cleared by the next acknowledgement request.
   int activationRequested = 0;
   int activationDrop = 0;
+  int sendDebugInfo = 0;  // "DebugNext": the next service exchange adds the diagnostic report
 
  private:
   void NormaliseRotationQueues();

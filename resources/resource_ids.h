@@ -10,6 +10,7 @@
 
 // Dialogs
 #define IDD_MAIN_DIALOG 147
+#define IDD_MESSAGE_WINDOW 153
 
 // Menus
 #define IDR_TRAY_MENU 135
@@ -27,3 +28,6 @@
 
 // Controls of the about box
 #define IDC_ABOUT_ICON 1000
+
+// Controls of the message window
+#define IDC_MESSAGE_TEXT 1001

@@ -4,35 +4,20 @@
 
 #include <shlwapi.h>
 
-#include <chrono>
 #include <deque>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "ui/framework/handles.h"
+#include "tests/app/client_process.h"
 
 namespace {
 
-constexpr char kTitle[] = "Tolvane";
-constexpr DWORD kStartWaitMs = 20000;
-constexpr DWORD kExitWaitMs = 10000;
-constexpr char kProgramKey[] = "Software\\Sarnova\\Tolvane";
-constexpr char kSettingsKey[] = "Software\\Sarnova\\Tolvane\\Settings";
+constexpr const char* kTitle = kClientTitle;
+constexpr DWORD kExitWaitMs = kClientExitWaitMs;
+constexpr const char* kProgramKey = kClientProgramKey;
+constexpr const char* kSettingsKey = kClientSettingsKey;
 constexpr WPARAM kToggleMailSignal = 40006;
-
-std::string ClientPath() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path);
-  folder.resize(folder.find_last_of('\\') + 1);
-  return folder + "Tolvane.exe";
-}
-
-struct Client {
-  KernelHandle process;
-  DWORD processId = 0;
-};
 
 void WriteSetting(const char* name, DWORD value) {
   HKEY opened = nullptr;
@@ -71,12 +56,6 @@ long ReadSetting(const char* name) {
   return static_cast<long>(value);
 }
 
-DWORD ExitCode(const Client& client) {
-  DWORD code = STILL_ACTIVE;
-  GetExitCodeProcess(client.process.Get(), &code);
-  return code;
-}
-
 class ClientProcessTest : public testing::Test {
  protected:
   // A user who has set the program up, so no first-start welcome gets in the way.
@@ -88,41 +67,17 @@ class ClientProcessTest : public testing::Test {
 
   // Whatever a failed test left running must not disturb the next one.
   void TearDown() override {
-    for (const Client& client : clients) {
-      if (WaitForSingleObject(client.process.Get(), 0) == WAIT_TIMEOUT) {
-        TerminateProcess(client.process.Get(), 1);
-        WaitForSingleObject(client.process.Get(), kExitWaitMs);
-      }
-    }
+    for (const Client& client : clients) EndClient(client);
     SHDeleteKeyA(HKEY_CURRENT_USER, kProgramKey);
   }
 
   const Client& Start() {
-    std::string command = "\"" + ClientPath() + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info)) {
-      ADD_FAILURE() << "cannot start " << command << ": error " << GetLastError();
-    }
-    CloseHandle(info.hThread);
-    clients.push_back({KernelHandle(info.hProcess), info.dwProcessId});
+    clients.push_back(StartClient());
+    if (!clients.back().process) ADD_FAILURE() << "cannot start " << ClientPath();
     return clients.back();
   }
 
-  // The main window of `client`, or null when it did not appear in time.
-  static HWND WaitForWindow(const Client& client) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-      HWND window = FindWindowA(nullptr, kTitle);
-      DWORD owner = 0;
-      if (window) GetWindowThreadProcessId(window, &owner);
-      if (window && owner == client.processId) return window;
-      if (WaitForSingleObject(client.process.Get(), 50) == WAIT_OBJECT_0) return nullptr;
-    }
-    return nullptr;
-  }
+  static HWND WaitForWindow(const Client& client) { return WaitForMainWindow(client); }
 
   std::deque<Client> clients;  // stays where it is while more are added
 };
@@ -139,7 +94,7 @@ TEST_F(ClientProcessTest, SecondStartEndsAtOnceAndFirstEndsOnClose) {
   EXPECT_EQ(WaitForSingleObject(second.process.Get(), kExitWaitMs), WAIT_OBJECT_0);
   EXPECT_EQ(ExitCode(second), 0u);
   EXPECT_EQ(WaitForSingleObject(first.process.Get(), 0), DWORD(WAIT_TIMEOUT));
-  EXPECT_EQ(FindWindowA(nullptr, kTitle), window);
+  EXPECT_EQ(WaitForWindow(first), window);
 
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(first.process.Get(), kExitWaitMs), WAIT_OBJECT_0);

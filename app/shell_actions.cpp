@@ -1,0 +1,52 @@
+#include "app/shell_actions.h"
+
+#include <windows.h>
+
+#include <mmsystem.h>
+#include <shellapi.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/signal_reaction.h"
+#include "config/folders.h"
+
+namespace {
+
+// Owns the heap copy of the path it is given.
+DWORD WINAPI SoundThread(LPVOID parameter) {
+  auto* path = static_cast<char*>(parameter);
+  PlaySoundA(path, nullptr, SND_FILENAME | SND_NODEFAULT);
+  HeapFree(GetProcessHeap(), 0, path);
+  return 0;
+}
+
+}  // namespace
+
+void StartProgram(std::string_view path, std::string_view parameters) {
+  const std::string program = TrimBlanks(path);
+  if (program.empty()) return;
+  const std::string arguments(parameters);
+  ShellExecuteA(nullptr, "open", program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
+                nullptr, SW_SHOWNORMAL);
+}
+
+void PlaySoundFile(std::string_view path) {
+  const std::string file = TrimBlanks(path);
+  if (file.empty()) return;
+  auto* copy = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, file.size() + 1));
+  if (!copy) return;
+  std::memcpy(copy, file.c_str(), file.size() + 1);
+  HANDLE thread = CreateThread(nullptr, 0, SoundThread, copy, 0, nullptr);
+  if (thread) {
+    CloseHandle(thread);
+  } else {
+    HeapFree(GetProcessHeap(), 0, copy);
+  }
+}
+
+void PlayDataSound(std::string_view name) {
+  const std::string file = TrimBlanks(name);
+  if (file.empty()) return;
+  PlaySoundFile(DataFolder() + file);
+}
