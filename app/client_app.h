@@ -63,6 +63,7 @@ class ClientApp : public Application, private SignalActions {
   bool TakeInstanceMutex();
   void WakeFirstInstance();
   void RunWelcomeOrStartupNotices();
+  void RunWelcomeStep();
   void SaveState();
 
   void ToggleVeltrix();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "sim/isdn_line/line_protocol.h"
+#include "sim/isdn_line/socket_io.h"
 
 namespace {
 
@@ -32,25 +33,8 @@ constexpr auto kPutTimeout = std::chrono::seconds(5);
 
 using Frame = std::vector<uint8_t>;
 
-bool SendAll(SOCKET s, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const int n = send(s, reinterpret_cast<const char*>(data), static_cast<int>(size), 0);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool ReceiveAll(SOCKET s, uint8_t* data, size_t size) {
-  while (size > 0) {
-    const int n = recv(s, reinterpret_cast<char*>(data), static_cast<int>(size), 0);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
+using socket_io::ReceiveAll;
+using socket_io::SendAll;
 
 std::optional<Frame> ReceiveFrame(SOCKET s) {
   uint8_t head[2];

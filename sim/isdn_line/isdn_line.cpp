@@ -8,31 +8,15 @@
 
 #include "isdn/capi_message.h"
 #include "sim/isdn_line/line_protocol.h"
+#include "sim/isdn_line/socket_io.h"
 
 namespace {
 
 constexpr uint16_t kPutRefused = 0x1008;  // OS resource error, as a busy driver reports
 constexpr uint16_t kNormalClearing = 0x3490;
 
-bool SendAll(SOCKET s, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const int n = send(s, reinterpret_cast<const char*>(data), static_cast<int>(size), 0);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool ReceiveAll(SOCKET s, uint8_t* data, size_t size) {
-  while (size > 0) {
-    const int n = recv(s, reinterpret_cast<char*>(data), static_cast<int>(size), 0);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
+using socket_io::ReceiveAll;
+using socket_io::SendAll;
 
 void PutWord(IsdnLine::Bytes& m, size_t at, uint16_t v) {
   m[at] = static_cast<uint8_t>(v);

@@ -240,6 +240,10 @@ TEST_F(ClientFirstStartTest, WelcomesOnEmptyRegistrySavesEveryKeyAndLogsUntilSwi
     ASSERT_TRUE(value.has_value()) << expected.name;
     EXPECT_EQ(value->Number(), expected.number) << expected.name;
   }
+  // Offline at the welcome, so its acknowledgement is owed to the service.
+  auto owed = ReadRegValue(HKEY_CURRENT_USER, kClientSettingsKey, "AcknowledgeCounter");
+  ASSERT_TRUE(owed.has_value());
+  EXPECT_EQ(owed->Number(), 1u);
   auto sound = ReadRegValue(HKEY_CURRENT_USER, kClientSettingsKey, "VeltrixSoundToPlay");
   ASSERT_TRUE(sound.has_value());
   EXPECT_PRED2(SamePath, sound->Text(), ClientFolder() + "data\\default.wav");
