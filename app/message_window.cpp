@@ -42,8 +42,9 @@ bool MessageWindow::OnInitDialog() {
 
 void MessageWindow::OnCommand(int id, int /*notifyCode*/) {
   if (id != IDOK && id != IDCANCEL) return;
-  Close(id);
+  // Retitled first, so the window is never hidden under the main window's title.
   SetWindowTextA(Handle(), kHiddenTitle);
+  Close(id);
 }
 
 bool MessageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& /*result*/) {
