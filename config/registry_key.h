@@ -2,24 +2,12 @@
 
 #include <windows.h>
 
-#include <utility>
+#include "ui/framework/handles.h"
 
-// Owns one open registry key handle.
-class RegistryKey {
+// An owned registry key that opens or creates itself; empty when that fails.
+class RegistryKey : public RegKey {
  public:
-  RegistryKey() = default;
-  explicit RegistryKey(HKEY key) : key(key) {}
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-  RegistryKey(RegistryKey&& other) noexcept : key(std::exchange(other.key, nullptr)) {}
-  RegistryKey& operator=(RegistryKey&& other) noexcept {
-    if (this != &other) {
-      Close();
-      key = std::exchange(other.key, nullptr);
-    }
-    return *this;
-  }
-  ~RegistryKey() { Close(); }
+  using RegKey::RegKey;
 
   static RegistryKey Open(HKEY parent, const char* path, REGSAM access) {
     HKEY opened = nullptr;
@@ -34,15 +22,4 @@ class RegistryKey {
     }
     return RegistryKey(created);
   }
-
-  HKEY Get() const { return key; }
-  explicit operator bool() const { return key != nullptr; }
-
- private:
-  void Close() {
-    if (key) RegCloseKey(key);
-    key = nullptr;
-  }
-
-  HKEY key = nullptr;
 };
