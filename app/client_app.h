@@ -65,6 +65,8 @@ class ClientApp : public Application, private SignalActions {
   void RunWelcomeOrStartupNotices();
   void RunWelcomeStep();
   void SaveState();
+  // Hands the CAPI binding what its thread takes at start, then starts it.
+  void StartCapi();
 
   void ToggleVeltrix();
   void ToggleOnline();
