@@ -43,4 +43,6 @@ std::string Base64Encoder::Encode(std::string_view input) const {
   return out;
 }
 
-std::string Base64OfText(std::string_view text) { return Base64Encoder().Encode(text); }
+std::string Base64OfText(std::string_view text) {
+  return Base64Encoder().Encode(text);
+}

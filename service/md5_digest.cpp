@@ -112,7 +112,9 @@ void Md5Digest::Transform(const uint8_t* block) {
   state[3] += d;
 }
 
-std::string DigestOfString(std::string_view text) { return Md5Digest().Digest(text); }
+std::string DigestOfString(std::string_view text) {
+  return Md5Digest().Digest(text);
+}
 
 bool DigestOfFile(const std::string& path, std::string& hex) {
   std::ifstream file(path, std::ios::binary);

@@ -30,6 +30,10 @@ std::string Encode(std::string_view text, std::string_view alsoKept, std::string
 
 }  // namespace
 
-std::string FormEncode(std::string_view text) { return Encode(text, "", "+"); }
+std::string FormEncode(std::string_view text) {
+  return Encode(text, "", "+");
+}
 
-std::string PathEncode(std::string_view text) { return Encode(text, "/", "%20"); }
+std::string PathEncode(std::string_view text) {
+  return Encode(text, "/", "%20");
+}

@@ -42,9 +42,7 @@ TEST(Md5DigestTest, OneObjectGivesTheSameDigestTwice) {
 class DigestOfFileTest : public ::testing::Test {
  protected:
   void TearDown() override { std::remove(path.c_str()); }
-  void Write(const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-  }
+  void Write(const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
   std::string path = "digest_of_file_test.tmp";
 };
 
