@@ -52,7 +52,7 @@ void CCapiBinding::ShowString(UINT id) {
 }
 
 void CCapiBinding::Load(const char* libraryName) {
-  library = LoadLibraryA(libraryName);
+  library.Reset(LoadLibraryA(libraryName));
   if (!library) {
     ShowString(IDS_CAPI_DLL_MISSING);
     loadError = kErrorNoLibrary;
@@ -62,7 +62,7 @@ void CCapiBinding::Load(const char* libraryName) {
   bool complete = true;
   for (int i = 0; i < 10; ++i) {
     const std::string name = std::string("CAPI_") + kEntryNames[i];
-    procs[i] = GetProcAddress(library, name.c_str());
+    procs[i] = GetProcAddress(library.Get(), name.c_str());
   }
   for (int i = 0; i < 10; ++i) {
     if (procs[i]) continue;
@@ -88,8 +88,7 @@ void CCapiBinding::Load(const char* libraryName) {
     ShowString(IDS_CAPI_NOT_INSTALLED);
     loadError = kErrorNotInstalled;
     api = {};
-    FreeLibrary(library);
-    library = nullptr;
+    library.Reset();
     return;
   }
   // A failing profile query leaves no controllers rather than whatever the buffer held.
@@ -105,10 +104,8 @@ CCapiBinding::~CCapiBinding() {
   if (threadHandle) {
     // The thread still runs inside the library and reads the shared block: keep both.
     (void)shared.release();
-    CloseHandle(threadHandle);
-    return;
+    (void)library.Release();
   }
-  if (library) FreeLibrary(library);
 }
 
 void CCapiBinding::SetNotifyTarget(DWORD threadId, UINT message) {
@@ -131,7 +128,7 @@ void CCapiBinding::SetRejectCode(DWORD code) {
 
 bool CCapiBinding::ThreadHasEnded() const {
   DWORD code = 0;
-  return !GetExitCodeThread(threadHandle, &code) || code != STILL_ACTIVE;
+  return !GetExitCodeThread(threadHandle.Get(), &code) || code != STILL_ACTIVE;
 }
 
 DWORD CCapiBinding::Start() {
@@ -149,8 +146,7 @@ DWORD CCapiBinding::Start() {
   if (threadHandle) {
     // A thread that ended on its own since the last Stop must not block listening for good.
     if (!ThreadHasEnded()) return 0;
-    CloseHandle(threadHandle);
-    threadHandle = nullptr;
+    threadHandle.Reset();
   }
   shared->params = {notifyThreadId, notifyMessage, &ctx, rejectCode, 0};
   shared->senders = pendingSenders;
@@ -158,10 +154,10 @@ DWORD CCapiBinding::Start() {
   std::memset(ctx.filter, 0, sizeof ctx.filter);
   std::memcpy(ctx.filter, filter.data(), filter.size());
   DWORD threadId = 0;
-  threadHandle = CreateThread(nullptr, kThreadStackSize, CAPIReactionThread, &shared->params,
-                              CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, &threadId);
+  threadHandle.Reset(CreateThread(nullptr, kThreadStackSize, CAPIReactionThread, &shared->params,
+                                  CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, &threadId));
   if (!threadHandle) return GetLastError();
-  ResumeThread(threadHandle);
+  ResumeThread(threadHandle.Get());
   return 0;
 }
 
@@ -174,8 +170,7 @@ void CCapiBinding::Stop() {
   }
   for (int polls = 0;; ++polls) {
     if (ThreadHasEnded()) {
-      CloseHandle(threadHandle);
-      threadHandle = nullptr;
+      threadHandle.Reset();
       return;
     }
     if (polls == kStopPolls) return;

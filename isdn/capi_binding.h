@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/framework/handles.h"
+
 // The ten CAPI 2.0 entry points, in the order they are bound.
 struct CapiEntryPoints {
   DWORD(WINAPI* capiRegister)(DWORD, DWORD, DWORD, DWORD, DWORD*);
@@ -85,11 +87,11 @@ class CCapiBinding {
   void ShowString(UINT id);
   bool ThreadHasEnded() const;
 
-  HANDLE threadHandle = nullptr;
+  KernelHandle threadHandle;
   int loadError = 0;
   std::string messageText;
   DWORD registered = 0;
-  HMODULE library = nullptr;
+  ModuleHandle library;
   DWORD maxLogicalConnections = 1;
   DWORD maxB3DataBlocks = 7;
   DWORD maxB3DataBlockLength = 128;

@@ -46,6 +46,12 @@ Header ReadHeader(std::span<const uint8_t> message) {
   return {ReadWord(message, 0), ReadWord(message, 2), message[4], message[5], ReadWord(message, 6)};
 }
 
+std::span<const uint8_t> DeliveredMessage(const void* message, size_t registeredBufferSize) {
+  const auto* bytes = static_cast<const uint8_t*>(message);
+  const size_t length = bytes[0] | (bytes[1] << 8);
+  return {bytes, length < registeredBufferSize ? length : registeredBufferSize};
+}
+
 std::vector<uint8_t> BuildListenReq(uint16_t appId, uint32_t controller) {
   auto m = NewMessage(kListenReqSize, appId, kListen, kReq, 0);
   PutDword(m, 8, controller);

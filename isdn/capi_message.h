@@ -56,6 +56,9 @@ uint32_t ReadDword(std::span<const uint8_t> bytes, size_t offset);
 // even the header does not fit.
 std::optional<std::span<const uint8_t>> MessageBytes(std::span<const uint8_t> buffer);
 Header ReadHeader(std::span<const uint8_t> message);
+// A message CAPI handed out by pointer: only its own length field tells its size, and none is
+// larger than the message buffer the application registered.
+std::span<const uint8_t> DeliveredMessage(const void* message, size_t registeredBufferSize);
 
 std::vector<uint8_t> BuildListenReq(uint16_t appId, uint32_t controller);
 std::vector<uint8_t> BuildConnectResp(uint16_t appId, uint16_t number, uint32_t plci,

@@ -48,10 +48,7 @@ DWORD WINAPI CAPIReactionThread(LPVOID arg) {
     if (b->api.waitForSignal(b->appId) != 0) break;
     void* raw = nullptr;
     if (b->api.getMessage(b->appId, &raw) != 0 || raw == nullptr) continue;
-    const auto* bytes = static_cast<const uint8_t*>(raw);
-    // CAPI hands out a pointer only; the message's own length is all we may read.
-    const size_t length = bytes[0] | (bytes[1] << 8);
-    const Reaction r = ReactToMessage(std::span<const uint8_t>(bytes, length),
+    const Reaction r = ReactToMessage(capi::DeliveredMessage(raw, CCapiBinding::kMessageBufferSize),
                                       static_cast<uint16_t>(b->appId), b->filter, *b->senders);
     if (r.response) {
       if (r.isConnectResp) {

@@ -145,7 +145,7 @@ void IsdnLine::HandlePut(SOCKET s, const Bytes& message) {
       --refuseConnectResps;
       result = kPutRefused;
     }
-    puts.push_back({message, result});
+    puts.push_back({message, result, std::chrono::steady_clock::now()});
   }
   changed.notify_all();
   Log("client put " + Describe(message) + (result ? " (refused)" : ""));

@@ -2,6 +2,7 @@
 
 #include <winsock2.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,8 @@ class IsdnLine {
 
   struct Put {
     Bytes message;
-    uint16_t result;  // what CAPI_PUT_MESSAGE returned to the application
+    uint16_t result;                           // what CAPI_PUT_MESSAGE returned to the application
+    std::chrono::steady_clock::time_point at;  // when the line received it
   };
 
   explicit IsdnLine(uint16_t controllers);

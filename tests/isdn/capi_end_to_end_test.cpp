@@ -187,6 +187,40 @@ TEST_F(CapiEndToEndTest, SendsARefusedConnectRespAgain) {
   EXPECT_EQ(refused, 2);
 }
 
+// Six attempts with pauses of 250 to 1250 ms, then 1500 ms more before the next message; the
+// call is still reported. The pauses are checked from below only.
+TEST_F(CapiEndToEndTest, GivesUpARefusedConnectRespAfterSixAttempts) {
+  using std::chrono::milliseconds;
+  IsdnLine line(1);
+  auto binding = Connect(line);
+  binding->Start();
+  ASSERT_TRUE(line.WaitForListen(1, kDeadlineMs));
+  line.RefuseConnectResps(6);
+  const uint32_t refused = line.PlaceCall("0301234", "4711");
+  const uint32_t next = line.PlaceCall("0301235", "4711");
+  EXPECT_EQ(line.WaitForReject(next, kDeadlineMs), 1);
+  EXPECT_EQ(line.WaitForReject(refused, 0), -1) << "a seventh attempt would have been accepted";
+
+  std::vector<IsdnLine::Put> attempts;
+  for (const auto& p : line.Puts()) {
+    if (IsPut(p, capi::kConnect, capi::kResp)) attempts.push_back(p);
+  }
+  ASSERT_EQ(attempts.size(), 7u);
+  const int pausesMs[] = {250, 500, 750, 1000, 1250, 1500};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(capi::ReadDword(attempts[i].message, 8), refused);
+    EXPECT_GE(attempts[i + 1].at - attempts[i].at, milliseconds(pausesMs[i] - 20)) << i;
+  }
+  EXPECT_EQ(capi::ReadDword(attempts[6].message, 8), next);
+
+  auto first = WaitForNotice();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->calling, "0301234");
+  auto second = WaitForNotice();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->calling, "0301235");
+}
+
 TEST_F(CapiEndToEndTest, AnswersIndicationsAndSurvivesMalformedCalls) {
   IsdnLine line(1);
   auto binding = Connect(line);

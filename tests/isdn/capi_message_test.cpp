@@ -79,4 +79,15 @@ TEST(CapiMessageTest, LeavesUnknownAndTooShortIndicationsUnanswered) {
   EXPECT_FALSE(capi::BuildResponse(headerOnly, 5));
 }
 
+TEST(CapiMessageTest, DeliveredMessageEndsAtItsLengthOrTheRegisteredBuffer) {
+  Bytes buffer(4096, 0);
+  buffer[0] = 20;
+  auto message = capi::DeliveredMessage(buffer.data(), 2048);
+  EXPECT_EQ(message.data(), buffer.data());
+  EXPECT_EQ(message.size(), 20u);
+  buffer[0] = 0xFF;
+  buffer[1] = 0xFF;
+  EXPECT_EQ(capi::DeliveredMessage(buffer.data(), 2048).size(), 2048u);
+}
+
 }  // namespace
