@@ -153,23 +153,21 @@ void IsdnLine::HandlePut(SOCKET s, const Bytes& message) {
   PutWord(answer, 0, line_protocol::kShortFrameSize);
   PutWord(answer, 2, result);
   SendFrame(s, answer);
-  if (result != 0 || message.size() < 12 || message[5] != capi::kReq) {
-    if (result == 0 && isConnectResp) {
-      bool clear;
-      {
-        std::lock_guard lock(mutex);
-        clear = clearAfterAnswer;
-      }
-      if (clear) {
-        const uint32_t plci = capi::ReadDword(message, 8);
-        Bytes reason = {static_cast<uint8_t>(kNormalClearing),
-                        static_cast<uint8_t>(kNormalClearing >> 8)};
-        SendToApplication(Indication(capi::kDisconnect, NextNumber(), plci, reason));
-      }
+  if (result != 0) return;
+  if (isConnectResp) {
+    bool clear;
+    {
+      std::lock_guard lock(mutex);
+      clear = clearAfterAnswer;
     }
+    if (!clear) return;
+    const uint32_t plci = capi::ReadDword(message, 8);
+    Bytes reason = {static_cast<uint8_t>(kNormalClearing),
+                    static_cast<uint8_t>(kNormalClearing >> 8)};
+    SendToApplication(Indication(capi::kDisconnect, NextNumber(), plci, reason));
     return;
   }
-  if (message[4] == capi::kListen) {
+  if (message.size() >= 12 && message[5] == capi::kReq && message[4] == capi::kListen) {
     // LISTEN_CONF: controller and Info 0.
     Bytes conf =
         Indication(capi::kListen, capi::ReadWord(message, 6), capi::ReadDword(message, 8), {0, 0});

@@ -12,6 +12,7 @@
 
 #include "sim/isdn_line/isdn_line.h"
 #include "sim/isdn_line/line_protocol.h"
+#include "sim/isdn_line/socket_io.h"
 
 namespace {
 
@@ -53,16 +54,12 @@ int PlaceCall(int argc, char** argv) {
   at.sin_addr.s_addr = inet_addr(address.substr(0, colon).c_str());
   at.sin_port = htons(static_cast<u_short>(std::atoi(address.c_str() + colon + 1)));
   SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  char greeting[line_protocol::kGreetingSize];
   if (connect(s, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
     std::fprintf(stderr, "no line at %s\n", address.c_str());
     return 1;
   }
-  for (int got = 0; got < line_protocol::kGreetingSize;) {
-    const int n = recv(s, greeting + got, line_protocol::kGreetingSize - got, 0);
-    if (n <= 0) return 1;
-    got += n;
-  }
+  uint8_t greeting[line_protocol::kGreetingSize];
+  if (!socket_io::ReceiveAll(s, greeting, sizeof greeting)) return 1;
   const std::string command = "CALL " + (from.empty() ? std::string("-") : from) + " " + to + "\n";
   send(s, command.data(), static_cast<int>(command.size()), 0);
   std::string answer;
