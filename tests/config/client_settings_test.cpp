@@ -223,6 +223,12 @@ TEST(ClientSettingsTest, RoundTripPreservesEveryKeyAndList) {
                            list + " item " + std::to_string(i) + "<x<");
     }
   }
+  // A rotation queue's head that matches R and is not yet shown out stays as it is.
+  for (const std::string queue : {"ST", "SM", "SL"}) {
+    const int head = original.Find("Settings", queue + "R")->number;
+    original.WriteString("Settings\\" + queue + "s", queue + "0",
+                         std::to_string(head) + "<99999<1");
+  }
 
   ClientSettings settings(kProgramFolder);
   settings.Load(original);
@@ -316,13 +322,42 @@ TEST(ClientSettingsTest, DamagedStoreLoadsWithDefaultsAndBoundedLists) {
   EXPECT_EQ(settings.BN, (ActionList{"1<a<", "2<b<"}));
   EXPECT_TRUE(settings.ST.empty());
   EXPECT_TRUE(settings.SM.empty());
-  EXPECT_EQ(settings.SL.size(), static_cast<size_t>(kMaxListItems));
+  // Held to the list limit; normalising then drops the empty head entry (its limit reads 0).
+  EXPECT_EQ(settings.SL.size(), static_cast<size_t>(kMaxListItems - 1));
 
   // Saving keeps values that are not ours.
   store.WriteString("Settings", "Foreign", "keep me");
   settings.Save(store);
   EXPECT_EQ(store.Find("Settings", "Foreign")->text, "keep me");
   EXPECT_EQ(store.Find("Settings\\MSNs", "MSN9")->text, "beyond the count");
+}
+
+// A head entry that has been shown often enough leaves the queue on load and on save, and the
+// counters report it.
+TEST(ClientSettingsTest, LoadAndSaveNormaliseTheRotationQueues) {
+  MemoryProfileStore store;
+  ClientSettings settings(kProgramFolder);
+  settings.ST = {"5<0<17", "6<2<18"};
+  settings.SM = {"3<2<30"};
+  settings.SMR = 3;
+  settings.SMV = 2;
+  settings.SL = {"4<1<40"};
+  settings.Save(store);
+  EXPECT_EQ(store.Find("Settings", "STCount")->number, 1);
+  EXPECT_EQ(store.Find("Settings", "STC")->number, 5);
+  EXPECT_EQ(store.Find("Settings", "STR")->number, 6);
+  EXPECT_EQ(store.Find("Settings", "SMCount")->number, 0);
+  EXPECT_EQ(store.Find("Settings", "SMC")->number, 3);
+  EXPECT_EQ(store.Find("Settings", "SLR")->number, 4);
+
+  store.WriteInt("Settings", "SLV", 1);
+  ClientSettings loaded(kProgramFolder);
+  loaded.Load(store);
+  EXPECT_EQ(loaded.ST, (ActionList{"6<2<18"}));
+  EXPECT_TRUE(loaded.SL.empty());
+  EXPECT_EQ(loaded.SLC, 4);
+  EXPECT_EQ(loaded.SLR, 0);
+  EXPECT_EQ(loaded.SLV, 0);
 }
 
 TEST(ClientSettingsTest, NeedsSetupReadsTheStoredUser) {
