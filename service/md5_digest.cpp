@@ -3,10 +3,11 @@
 #include <bit>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
+
+constexpr size_t kFileBlockSize = 64 * 1024;
 
 constexpr std::array<uint32_t, 4> kInitialState = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
 
@@ -116,12 +117,19 @@ std::string DigestOfString(std::string_view text) {
   return Md5Digest().Digest(text);
 }
 
+// Reads in blocks, so a file of any size costs one buffer of memory.
 bool DigestOfFile(const std::string& path, std::string& hex) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
-  std::vector<uint8_t> content((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
-  if (file.bad() || content.empty()) return false;
-  hex = Md5Digest().Digest(content);
+  Md5Digest digest;
+  digest.Reset();
+  std::vector<char> block(kFileBlockSize);
+  while (file) {
+    file.read(block.data(), static_cast<std::streamsize>(block.size()));
+    digest.Update(std::span(reinterpret_cast<const uint8_t*>(block.data()),
+                            static_cast<size_t>(file.gcount())));
+  }
+  if (file.bad() || digest.byteCount == 0) return false;
+  hex = ToHex(digest.Finish());
   return true;
 }

@@ -14,6 +14,8 @@ class Md5Digest {
   std::string Digest(std::string_view text);
 
  private:
+  friend bool DigestOfFile(const std::string& path, std::string& hex);
+
   void Reset();
   void Update(std::span<const uint8_t> bytes);
   std::array<uint8_t, 16> Finish();

@@ -53,6 +53,16 @@ TEST_F(DigestOfFileTest, DigestsTheWholeFile) {
   EXPECT_EQ(hex, "f96b697d7cb7938d525a2f31aaf161d0");
 }
 
+// Larger than one read block and not a multiple of it: every block and the tail count.
+TEST_F(DigestOfFileTest, FileLargerThanOneReadBlockDigestsLikeItsBytes) {
+  std::string content;
+  for (int i = 0; i < 200003; ++i) content += static_cast<char>(i * 7 % 251);
+  Write(content);
+  std::string hex;
+  ASSERT_TRUE(DigestOfFile(path, hex));
+  EXPECT_EQ(hex, DigestOfString(content));
+}
+
 TEST_F(DigestOfFileTest, FailsForAnEmptyFileAndLeavesTheTextAlone) {
   Write("");
   std::string hex = "unchanged";
