@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
+#include "config/folders.h"
 #include "config/registry_key.h"
 
 namespace {
 
 constexpr const char* kRunKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kValueName = "Veltrix";
-constexpr DWORD kMaxExecutablePath = MAX_PATH;
 
 }  // namespace
 
@@ -19,12 +19,12 @@ bool AutostartPresent() {
 }
 
 void WriteAutostart() {
-  char path[kMaxExecutablePath + 1] = {};
-  DWORD length = GetModuleFileNameA(nullptr, path, kMaxExecutablePath);
-  if (length == 0 || length >= kMaxExecutablePath) return;  // failed or cut short
+  const std::string path = ExecutablePath();
+  if (path.empty()) return;
   RegistryKey run = RegistryKey::Create(HKEY_CURRENT_USER, kRunKeyPath, KEY_ALL_ACCESS);
   if (!run) return;
-  RegSetValueExA(run.Get(), kValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(path), length + 1);
+  RegSetValueExA(run.Get(), kValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                 static_cast<DWORD>(path.size() + 1));
 }
 
 void RemoveAutostart() {

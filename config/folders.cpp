@@ -17,10 +17,16 @@ std::string FolderWithBackslash(std::string_view folder) {
   return result;
 }
 
-std::string ProgramFolder() {
+std::string ExecutablePath() {
   char path[MAX_PATH + 1] = {};
   DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return FolderOfPath(std::string_view(path, length < MAX_PATH ? length : MAX_PATH));
+  // A full buffer means the path was cut short; a cut path names some other file.
+  if (length == 0 || length >= MAX_PATH) return {};
+  return std::string(path, length);
+}
+
+std::string ProgramFolder() {
+  return FolderOfPath(ExecutablePath());
 }
 
 std::string DataFolder() {

@@ -1,8 +1,8 @@
 #include "config/log_file.h"
 
-#include <windows.h>
-
 #include <cstdio>
+
+#include "config/folders.h"
 
 std::string LogPathFor(std::string_view executablePath) {
   std::string path(executablePath);
@@ -21,16 +21,6 @@ std::string FormatLogLine(const std::tm& localTime, std::string_view text) {
   line += text;
   return line;
 }
-
-namespace {
-
-std::string ExecutablePath() {
-  char path[MAX_PATH + 1] = {};
-  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return std::string(path, length < MAX_PATH ? length : MAX_PATH);
-}
-
-}  // namespace
 
 LogFile::LogFile() : LogFile(LogPathFor(ExecutablePath())) {}
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "config/folders.h"
 #include "config/registry_key.h"
 
 namespace {
@@ -19,9 +20,7 @@ RegistryProfileStore::RegistryProfileStore(std::string programName)
     : programKeyPath(kCompanyKeyPath + programName) {}
 
 std::string RegistryProfileStore::RunningProgramName() {
-  char path[MAX_PATH + 1] = {};
-  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string name(path, length < MAX_PATH ? length : MAX_PATH);
+  std::string name = ExecutablePath();
   size_t slash = name.find_last_of("\\/");
   if (slash != std::string::npos) name.erase(0, slash + 1);
   size_t dot = name.rfind('.');

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ui/framework/handles.h"
+
 namespace {
 
 constexpr unsigned kPlatformWin9x = 1;
@@ -117,18 +119,15 @@ OsVersion QueryOsVersion() {
 }
 
 std::optional<LibraryVersion> QueryLibraryVersion(const char* library) {
-  HMODULE module = LoadLibraryA(library);
+  ModuleHandle module(LoadLibraryA(library));
   if (!module) return std::nullopt;
-  std::optional<LibraryVersion> result;
   auto getVersion = reinterpret_cast<DllGetVersionFunction>(
-      reinterpret_cast<void*>(GetProcAddress(module, "DllGetVersion")));
-  if (getVersion) {
-    DllVersionInfo info = {};
-    info.size = sizeof(info);
-    if (getVersion(&info) >= 0) result = LibraryVersion{info.major, info.minor};
-  }
-  FreeLibrary(module);
-  return result;
+      reinterpret_cast<void*>(GetProcAddress(module.Get(), "DllGetVersion")));
+  if (!getVersion) return std::nullopt;
+  DllVersionInfo info = {};
+  info.size = sizeof(info);
+  if (getVersion(&info) < 0) return std::nullopt;
+  return LibraryVersion{info.major, info.minor};
 }
 
 std::string OperatingSystemName() {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/folders.h"
 #include "config/registry_key.h"
 
 namespace {
@@ -29,12 +30,6 @@ void SetRunValue(HKEY root, const std::string& text) {
   ASSERT_TRUE(key);
   RegSetValueExA(key.Get(), "Veltrix", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                  static_cast<DWORD>(text.size() + 1));
-}
-
-std::string ExecutablePath() {
-  char path[MAX_PATH + 1] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return path;
 }
 
 class AutostartTest : public ::testing::Test {
