@@ -293,6 +293,32 @@ TEST_F(CapiEndToEndTest, StopReleasesAndStartRegistersAfresh) {
   EXPECT_EQ(binding->State(), CapiState::Idle);
 }
 
+// CAPI refusing at Start (not installed, or registration failing) tells nobody and starts no
+// thread; the next Start tries again.
+TEST_F(CapiEndToEndTest, RefusedRegistrationAtStartIsSilentAndTriedAgain) {
+  struct Case {
+    const char* variable;
+    const char* value;
+  };
+  const Case cases[] = {{"TOLVANE_CAPI_NOT_INSTALLED", "1"}, {"TOLVANE_ISDN_LINE", "nowhere"}};
+  for (const auto& c : cases) {
+    IsdnLine line(1);
+    auto binding = Connect(line);
+    shown.clear();
+    SetEnvironmentVariableA(c.variable, c.value);
+    EXPECT_NE(binding->Start(), 0u) << c.variable;
+    EXPECT_EQ(binding->State(), CapiState::Idle) << c.variable;
+    EXPECT_FALSE(binding->IsRegistered()) << c.variable;
+    SetEnvironmentVariableA("TOLVANE_CAPI_NOT_INSTALLED", nullptr);
+    SetEnvironmentVariableA("TOLVANE_ISDN_LINE", line.Address().c_str());
+    EXPECT_EQ(binding->Start(), 0u) << c.variable;
+    EXPECT_EQ(binding->State(), CapiState::Running) << c.variable;
+    EXPECT_TRUE(line.WaitForListen(1, kDeadlineMs)) << c.variable;
+    EXPECT_TRUE(shown.empty()) << c.variable;
+    binding->Stop();
+  }
+}
+
 // A driver whose release does not wake the thread: Stop gives up after its bounded wait, keeps
 // the thread, and a later Start registers again without a second thread.
 TEST_F(CapiEndToEndTest, KeepsAThreadThatDoesNotEndAndStartsNoSecond) {
