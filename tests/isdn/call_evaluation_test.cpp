@@ -174,6 +174,20 @@ TEST(CallEvaluationTest, MalformedConnectIndIsIgnoredWithoutNotice) {
   }
 }
 
+// A length octet of 0xFF announces a 16-bit length, as CAPI writes longer structures.
+TEST(CallEvaluationTest, ReadsAStructureWithEscapedLength) {
+  Bytes m = {0, 0, 1, 0, 0x02, 0x82, 0x42, 0, 1, 1, 0, 0, 0x10, 0};
+  m.insert(m.end(), {0xFF, 5, 0, 0x81, '4', '7', '1', '1'});
+  m.insert(m.end(), {3, 0x01, 0x80, '9', 0, 0, 0, 0, 0});
+  m[0] = static_cast<uint8_t>(m.size());
+  const Reaction r = ReactToMessage(m, 9, "4711", {"9"});
+  ASSERT_TRUE(r.response);
+  EXPECT_EQ(*r.response, capi::BuildConnectResp(9, 0x42, 0x101, 2));
+  EXPECT_TRUE(r.notify);
+  EXPECT_EQ(r.called, "4711");
+  EXPECT_EQ(r.calling, "9");
+}
+
 TEST(CallEvaluationTest, DropsConfirmationsAndUnknownIndications) {
   Bytes conf = {14, 0, 1, 0, 0x05, 0x81, 0, 0, 1, 0, 0, 0, 0, 0};  // LISTEN_CONF
   Bytes manufacturer = {16, 0, 1, 0, 0xFF, 0x82, 3, 0, 1, 0, 0, 0, 1, 2, 3, 4};
