@@ -1,7 +1,5 @@
 #include "app/tray_icon.h"
 
-#include <shellapi.h>
-
 #include <cstring>
 
 #include "app/thread_messages.h"
@@ -43,5 +41,5 @@ void TrayIcon::Notify(DWORD action) {
   data.hIcon = icon.Get();
   std::string tip = CutTooltip(tooltip);
   std::memcpy(data.szTip, tip.c_str(), tip.size() + 1);
-  Shell_NotifyIconA(action, &data);
+  notify(action, &data);
 }

@@ -2,13 +2,19 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <string>
 
 // The program's one icon in the taskbar's notification area. Mouse messages arrive at the
 // owner window as WM_TRAY_NOTIFY.
 class TrayIcon {
  public:
-  explicit TrayIcon(HWND owner) : owner(owner) {}
+  // The shell's call; tests pass a recorder.
+  using Notifier = BOOL(WINAPI*)(DWORD action, NOTIFYICONDATAA* data);
+
+  explicit TrayIcon(HWND owner, Notifier notify = Shell_NotifyIconA)
+      : owner(owner), notify(notify) {}
   ~TrayIcon() { Set(0, ""); }
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
@@ -24,6 +30,7 @@ class TrayIcon {
   void Notify(DWORD action);
 
   HWND owner;
+  Notifier notify;
   int iconId = 0;
   std::string tooltip;
 };

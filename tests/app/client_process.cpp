@@ -1,5 +1,6 @@
 #include "tests/app/client_process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -102,6 +103,16 @@ std::vector<std::string> ChildTexts(HWND window, const char* className) {
   ChildSearch search{window, className, {}};
   EnumChildWindows(window, CollectChildText, reinterpret_cast<LPARAM>(&search));
   return search.texts;
+}
+
+std::vector<HWND> MessageBoxesWith(const Client& client, const std::string& text) {
+  std::vector<HWND> boxes;
+  for (HWND window : ClientWindows(client, kClientTitle)) {
+    if (!IsWindowVisible(window)) continue;
+    const auto texts = ChildTexts(window, "Static");
+    if (std::find(texts.begin(), texts.end(), text) != texts.end()) boxes.push_back(window);
+  }
+  return boxes;
 }
 
 std::string RegValue::Text() const {

@@ -35,6 +35,8 @@ void EndClient(const Client& client);
 std::vector<HWND> ClientWindows(const Client& client, const char* title);
 // Texts of the window's child controls of the given class, in child order.
 std::vector<std::string> ChildTexts(HWND window, const char* className);
+// Shown message boxes of the client, titled "Tolvane", that carry `text`.
+std::vector<HWND> MessageBoxesWith(const Client& client, const std::string& text);
 
 // A registry value as stored: its type and raw data.
 struct RegValue {

@@ -4,8 +4,11 @@
 
 #include <shlwapi.h>
 
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,21 @@ constexpr DWORD kExitWaitMs = kClientExitWaitMs;
 constexpr const char* kProgramKey = kClientProgramKey;
 constexpr const char* kSettingsKey = kClientSettingsKey;
 constexpr WPARAM kToggleMailSignal = 40006;
+constexpr WPARAM kAbout = 40003;
+constexpr UINT kTrayNotify = WM_USER + 101;
+constexpr char kInstanceMutex[] = "Veltrix_is_running";
+constexpr char kFormerTitle[] = "Sarnova Veltrix";
+constexpr char kAlreadyRunning[] = "Tolvane läuft bereits";
+
+// Polls until `condition` holds or the exit wait is over.
+bool Eventually(const std::function<bool()>& condition) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitWaitMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    Sleep(20);
+  }
+  return true;
+}
 
 void WriteSetting(const char* name, DWORD value) {
   HKEY opened = nullptr;
@@ -148,6 +166,76 @@ TEST_F(ClientProcessTest, TrayToggleIsSavedAtExit) {
   PostMessageA(window, WM_CLOSE, 0, 0);
   ASSERT_EQ(WaitForSingleObject(client.process.Get(), kExitWaitMs), WAIT_OBJECT_0);
   EXPECT_EQ(ReadSetting("VeltrixStateActive"), 1);
+}
+
+// The test holds the instance mutex itself, so every start is a second one; the windows it
+// creates stand in for a running instance's main window.
+TEST_F(ClientProcessTest, SecondStartWakesTheFormerTitleFirstElseTheMainWindowElseTellsTheUser) {
+  const struct {
+    const char* name;
+    std::vector<const char*> titles;
+    int woken;  // index into titles; -1: no window, the user is told
+  } cases[] = {
+      {"no window of either title", {}, -1},
+      {"the main window", {kTitle}, 0},
+      {"the former title before the main window", {kTitle, kFormerTitle}, 1},
+  };
+  KernelHandle mutex(CreateMutexA(nullptr, TRUE, kInstanceMutex));
+  ASSERT_TRUE(mutex);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<HWND> windows;
+    for (const char* title : c.titles) {
+      windows.push_back(CreateWindowA("STATIC", title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      nullptr, nullptr));
+    }
+    const Client& second = Start();
+    if (c.woken < 0) {
+      HWND box = nullptr;
+      EXPECT_TRUE(Eventually([&] {
+        auto boxes = MessageBoxesWith(second, kAlreadyRunning);
+        box = boxes.empty() ? nullptr : boxes.front();
+        return box != nullptr;
+      })) << "no box \""
+          << kAlreadyRunning << "\"";
+      if (box) PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+    EXPECT_EQ(WaitForSingleObject(second.process.Get(), kExitWaitMs), WAIT_OBJECT_0);
+    EXPECT_EQ(ExitCode(second), 0u);
+    for (size_t i = 0; i < windows.size(); ++i) {
+      MSG message = {};
+      const bool got =
+          PeekMessageA(&message, windows[i], kTrayNotify, kTrayNotify, PM_REMOVE) != FALSE;
+      EXPECT_EQ(got, static_cast<int>(i) == c.woken) << c.titles[i];
+      if (got) {
+        EXPECT_EQ(message.wParam, 0u);
+        EXPECT_EQ(message.lParam, WM_LBUTTONDBLCLK);
+      }
+    }
+    for (HWND window : windows) DestroyWindow(window);
+  }
+}
+
+// Shown, the main window is the about box; a click into it or a key closes it again.
+TEST_F(ClientProcessTest, AboutBoxHidesOnAClickOrAKey) {
+  const Client& client = Start();
+  HWND window = WaitForWindow(client);
+  ASSERT_NE(window, nullptr);
+
+  DWORD_PTR answer = 0;
+  for (UINT input : {WM_LBUTTONDOWN, WM_KEYDOWN}) {
+    SCOPED_TRACE(input);
+    ASSERT_TRUE(
+        SendMessageTimeoutA(window, WM_COMMAND, kAbout, 0, SMTO_ABORTIFHUNG, kExitWaitMs, &answer));
+    EXPECT_TRUE(Eventually([window] { return IsWindowVisible(window) != FALSE; }));
+    const WPARAM wParam = input == WM_KEYDOWN ? 'A' : MK_LBUTTON;
+    ASSERT_TRUE(
+        SendMessageTimeoutA(window, input, wParam, 0, SMTO_ABORTIFHUNG, kExitWaitMs, &answer));
+    EXPECT_TRUE(Eventually([window] { return IsWindowVisible(window) == FALSE; }));
+  }
+
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(client.process.Get(), kExitWaitMs), WAIT_OBJECT_0);
 }
 
 }  // namespace

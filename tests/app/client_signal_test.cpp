@@ -57,17 +57,6 @@ HWND WaitFor(const std::function<HWND()>& found, DWORD timeoutMs) {
   return nullptr;
 }
 
-// Shown message boxes of the client that carry `text`.
-std::vector<HWND> MessageBoxesWith(const Client& client, const std::string& text) {
-  std::vector<HWND> boxes;
-  for (HWND window : ClientWindows(client, kClientTitle)) {
-    if (!IsWindowVisible(window)) continue;
-    const auto texts = ChildTexts(window, "Static");
-    if (std::find(texts.begin(), texts.end(), text) != texts.end()) boxes.push_back(window);
-  }
-  return boxes;
-}
-
 HWND ShownWindow(const Client& client, const char* title) {
   for (HWND window : ClientWindows(client, title)) {
     if (IsWindowVisible(window)) return window;
