@@ -2,6 +2,7 @@
 
 #include "app/client_app.h"
 #include "app/thread_messages.h"
+#include "app/tray_menu.h"
 #include "app/tray_rules.h"
 #include "resources/resource_ids.h"
 #include "ui/framework/handles.h"
@@ -11,10 +12,6 @@ namespace {
 // The session clock's step.
 constexpr UINT kClockTimerId = 1;
 constexpr UINT kClockMilliseconds = 100;
-
-void CheckItem(HMENU menu, UINT id, bool checked) {
-  CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
-}
 
 }  // namespace
 
@@ -126,22 +123,10 @@ void MainDialog::ShowTrayMenu() {
   MenuHandle menu(LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_TRAY_MENU)));
   if (!menu) return;
   HMENU popup = GetSubMenu(menu.Get(), 0);
-  SetMenuDefaultItem(popup, ID_TRAY_SETTINGS, FALSE);
-
   const ClientSettings& settings = app.Settings();
-  TrayMenuPlan plan = PlanTrayMenu(
-      {settings.VeltrixStateActive, settings.OnlineStateActive, settings.ServerStateActive},
-      app.IsSettingsSheetOpen());
-  if (plan.showFeatures) {
-    CheckItem(popup, ID_TRAY_VELTRIX, plan.veltrixChecked);
-    CheckItem(popup, ID_TRAY_ONLINE, plan.onlineChecked);
-    CheckItem(popup, ID_TRAY_SERVER, plan.serverChecked);
-  } else {
-    for (UINT id : {ID_TRAY_VELTRIX, ID_TRAY_ONLINE, ID_TRAY_SERVER}) {
-      RemoveMenu(popup, id, MF_BYCOMMAND);
-    }
-  }
-  RemoveMenu(popup, ID_TRAY_DEMO_SPLASH, MF_BYCOMMAND);
+  PrepareTrayMenu(popup, PlanTrayMenu({settings.VeltrixStateActive, settings.OnlineStateActive,
+                                       settings.ServerStateActive},
+                                      app.IsSettingsSheetOpen()));
 
   // Without the foreground the menu would not close when the user clicks elsewhere, and
   // without the posted message it would not open a second time (a known shell quirk).
