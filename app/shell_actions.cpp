@@ -10,6 +10,7 @@
 
 #include "app/signal_reaction.h"
 #include "config/folders.h"
+#include "ui/framework/handles.h"
 
 namespace {
 
@@ -37,12 +38,9 @@ void PlaySoundFile(std::string_view path) {
   auto* copy = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, file.size() + 1));
   if (!copy) return;
   std::memcpy(copy, file.c_str(), file.size() + 1);
-  HANDLE thread = CreateThread(nullptr, 0, SoundThread, copy, 0, nullptr);
-  if (thread) {
-    CloseHandle(thread);
-  } else {
-    HeapFree(GetProcessHeap(), 0, copy);
-  }
+  // The thread runs on by itself; only the copy is left to free when it could not start.
+  KernelHandle thread(CreateThread(nullptr, 0, SoundThread, copy, 0, nullptr));
+  if (!thread) HeapFree(GetProcessHeap(), 0, copy);
 }
 
 void PlayDataSound(std::string_view name) {
