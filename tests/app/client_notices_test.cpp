@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr char kWelcome[] = "Willkommen bei den Tolvane Einstellungen!";
+constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr char kAutostartValue[] = "Veltrix";
 constexpr char kReactivate[] =
     "Einige Tolvane-Dateien können nicht geöffnet werden. Bitte aktivieren Sie Tolvane neu!";
 
@@ -95,6 +98,46 @@ TEST_F(ClientNoticesTest, PresentDataFolderStartsWithoutMessage) {
   ASSERT_EQ(WaitForInputIdle(client.process.Get(), kClientStartWaitMs), 0u);
   EXPECT_EQ(WaitForMessageWindow(client, 0), nullptr);
   CloseClient();
+}
+
+// A user whose set-up is still to be done sees the welcome and none of the notices, even with
+// the data folder missing.
+TEST_F(ClientNoticesTest, SetupStillNeededWelcomesWithoutNotices) {
+  const std::string data = DataFolderOfClient();
+  if (FolderExists(data) && !RemoveDirectoryA(data.c_str())) {
+    GTEST_SKIP() << data << " holds files; the test removes only an empty folder";
+  }
+  const auto savedAutostart = ReadRegValue(HKEY_CURRENT_USER, kRunKey, kAutostartValue);
+  ASSERT_TRUE(WriteRegText(HKEY_CURRENT_USER, kClientSettingsKey, "User", "<needssetup>"));
+
+  client = StartClient();
+  ASSERT_TRUE(client.process);
+  HWND box = nullptr;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientStartWaitMs);
+  while (!box && std::chrono::steady_clock::now() < deadline) {
+    auto boxes = MessageBoxesWith(client, kWelcome);
+    if (!boxes.empty()) box = boxes.front();
+    Sleep(50);
+  }
+  ASSERT_NE(box, nullptr) << "no welcome box";
+  EXPECT_EQ(WaitForMessageWindow(client, 0), nullptr);
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+
+  HWND main = WaitForMainWindow(client);
+  ASSERT_NE(main, nullptr);
+  // Answered only once start-up is back in a message loop, so a notice would be up by then.
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(
+      SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kClientStartWaitMs, &answer));
+  EXPECT_EQ(WaitForMessageWindow(client, 0), nullptr);
+  CloseClient();
+
+  if (savedAutostart) {
+    WriteRegValue(HKEY_CURRENT_USER, kRunKey, kAutostartValue, savedAutostart->type,
+                  savedAutostart->data);
+  } else {
+    DeleteRegValue(HKEY_CURRENT_USER, kRunKey, kAutostartValue);
+  }
 }
 
 }  // namespace
