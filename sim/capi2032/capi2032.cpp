@@ -208,6 +208,10 @@ DWORD WINAPI CAPI_GET_MESSAGE(DWORD applId, void** message) {
 DWORD WINAPI CAPI_WAIT_FOR_SIGNAL(DWORD applId) {
   auto app = Find(applId);
   if (!app) return kIllegalApplId;
+  if (VariableSet(line_protocol::kWaitFailsVariable)) {
+    SetEnvironmentVariableA(line_protocol::kWaitFailsVariable, nullptr);
+    return kOsResourceError;
+  }
   std::unique_lock lock(app->mutex);
   app->changed.wait(lock, [&] { return !app->queue.empty() || app->released; });
   return app->released ? kIllegalApplId : kOk;

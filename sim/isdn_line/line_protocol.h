@@ -21,5 +21,8 @@ constexpr const char* kNotInstalledVariable = "TOLVANE_CAPI_NOT_INSTALLED";
 // Set: CAPI_RELEASE does nothing, so a pending CAPI_WAIT_FOR_SIGNAL stays blocked, as with a
 // hung driver.
 constexpr const char* kStuckReleaseVariable = "TOLVANE_CAPI_STUCK_RELEASE";
+// Set: the next CAPI_WAIT_FOR_SIGNAL fails at once and clears the variable, as with a driver
+// that lost its card for a moment.
+constexpr const char* kWaitFailsVariable = "TOLVANE_CAPI_WAIT_FAILS";
 
 }  // namespace line_protocol

@@ -65,6 +65,7 @@ class CapiEndToEndTest : public ::testing::Test {
     }
     SetEnvironmentVariableA("TOLVANE_CAPI_NOT_INSTALLED", nullptr);
     SetEnvironmentVariableA("TOLVANE_CAPI_STUCK_RELEASE", nullptr);
+    SetEnvironmentVariableA("TOLVANE_CAPI_WAIT_FAILS", nullptr);
   }
 
   // A line with `controllers` and a loaded binding that posts to this thread.
@@ -317,6 +318,28 @@ TEST_F(CapiEndToEndTest, RefusedRegistrationAtStartIsSilentAndTriedAgain) {
     EXPECT_TRUE(shown.empty()) << c.variable;
     binding->Stop();
   }
+}
+
+// A thread that ended on its own while the application stayed registered is replaced at the
+// next Start, which listens again.
+TEST_F(CapiEndToEndTest, StartReplacesAThreadThatEndedOnItsOwn) {
+  IsdnLine line(1);
+  auto binding = Connect(line);
+  SetEnvironmentVariableA("TOLVANE_CAPI_WAIT_FAILS", "1");
+  binding->Start();
+  const DWORD appId = binding->ApplicationId();
+  // The first wait fails and ends the thread; Start does nothing until it has ended.
+  const DWORD end = GetTickCount() + kDeadlineMs;
+  while (PutsOf(line, capi::kListen, capi::kReq).size() < 2 &&
+         static_cast<LONG>(end - GetTickCount()) > 0) {
+    Sleep(20);
+    if (!GetEnvironmentVariableA("TOLVANE_CAPI_WAIT_FAILS", nullptr, 0)) binding->Start();
+  }
+  EXPECT_EQ(PutsOf(line, capi::kListen, capi::kReq).size(), 2u);
+  EXPECT_EQ(binding->ApplicationId(), appId) << "still the same registration";
+  EXPECT_EQ(line.WaitForReject(line.PlaceCall("0301234", "4711"), kDeadlineMs), 1);
+  binding->Stop();
+  EXPECT_EQ(binding->State(), CapiState::Idle);
 }
 
 // A driver whose release does not wake the thread: Stop gives up after its bounded wait, keeps
