@@ -20,10 +20,10 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
   }
 }
 
+// Tag texts come from files anyone may have made: escaped after cutting, so the width holds.
 std::string PaddedField(std::string_view field) {
-  std::string out(field.substr(0, kFieldWidth));
-  out.append(kFieldWidth + 1 - out.size(), ' ');
-  return out;
+  const std::string_view cut = field.substr(0, kFieldWidth);
+  return HtmlEscape(cut) + std::string(kFieldWidth + 1 - cut.size(), ' ');
 }
 
 bool IsUnreserved(unsigned char c) {
@@ -121,7 +121,7 @@ std::string DescriptionColumn(std::string_view cutName, const ListingDescription
   fields.resize(7);
   column += PaddedField(fields[0]);
   column += PaddedField(fields[1]);
-  column += description.typeLabel == "MP3" ? BitRatePart(fields[6]) : std::string(fields[2]);
+  column += description.typeLabel == "MP3" ? BitRatePart(fields[6]) : HtmlEscape(fields[2]);
   return column;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,7 +20,8 @@ struct CRequest {
   std::string query;  // raw text after the first "?"
   bool hasQuery = false;
   int scriptKind = kScriptNone;
-  std::map<std::string, std::string> headers;  // names lower-cased; a repeated name keeps the last
+  // Names lower-cased; a repeated name keeps the last. Looked up without building a key string.
+  std::map<std::string, std::string, std::less<>> headers;
   std::string body;
   std::uint64_t expectedBodyLength = 0;
   std::string clientAddress;
@@ -29,7 +31,7 @@ struct CRequest {
 
   // Looks a header up by its lower-case name; null when absent.
   const std::string* FindHeader(std::string_view lowerName) const {
-    auto it = headers.find(std::string(lowerName));
+    auto it = headers.find(lowerName);
     return it == headers.end() ? nullptr : &it->second;
   }
 };

@@ -226,13 +226,16 @@ bool CRequestSocket::IsFolderTarget() const {
 
 bool CRequestSocket::ResolveTarget() {
   const ServerConfig& config = server.Config();
-  std::string path = request->urlPath;
-  // A decoded zero byte would end the path early in every file call.
-  if (path.find('\0') != std::string::npos) {
+  const std::string& url = request->urlPath;
+  // A decoded zero byte would end the path early in every file call; a colon names a drive or
+  // a stream (x.txt::$DATA), never a file; a device name opens the device.
+  if (url.find('\0') != std::string::npos || url.find(':') != std::string::npos ||
+      NamesDevice(url)) {
     SendError(400);
     return false;
   }
-  bool folderFlag = !path.empty() && path.back() == '/';
+  bool folderFlag = !url.empty() && url.back() == '/';
+  std::string path = WithLeadingSlash(url);
   bool isPrivate = false;
   if (auto remainder = PrivateRemainder(path, config.privatePrefix)) {
     isPrivate = true;
@@ -264,6 +267,11 @@ bool CRequestSocket::ResolveTarget() {
       SendError(404);
       return false;
     }
+  }
+  if (!isPrivate && server.ReachesPrivateRoot(local) &&
+      !IsAuthorized(request->FindHeader("authorization"), config.credentials)) {
+    SendError(401);
+    return false;
   }
   if (local.size() >= 3 && local.back() == '\\' && local[local.size() - 2] != ':') {
     local.pop_back();

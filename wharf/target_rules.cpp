@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "plugins/plugin_rules.h"
 #include "wharf/text_util.h"
 
 const char* const kDefaultDocuments[4] = {"default.html", "default.htm", "index.html", "index.htm"};
@@ -24,6 +25,36 @@ bool IsConfined(std::string_view root, std::string_view fullPath) {
   if (root.empty() || fullPath.substr(0, root.size()) != root) return false;
   if (fullPath.size() == root.size() || root.back() == '\\') return true;
   return fullPath[root.size()] == '\\';
+}
+
+bool IsInsideNoCase(std::string_view folder, std::string_view path) {
+  if (folder.empty() || path.size() < folder.size() ||
+      LowerCaseText(path.substr(0, folder.size())) != LowerCaseText(folder)) {
+    return false;
+  }
+  return path.size() == folder.size() || folder.back() == '\\' || path[folder.size()] == '\\';
+}
+
+bool NamesDevice(std::string_view path) {
+  static const char* const kDevices[] = {"con", "prn", "aux", "nul", "clock$", "conin$", "conout$"};
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view name = path.substr(start, end - start);
+    // The system ignores an extension, a stream name and trailing dots and spaces.
+    name = name.substr(0, name.find_first_of(".:"));
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    for (const char* device : kDevices) {
+      if (EqualsNoCase(name, device)) return true;
+    }
+    if (name.size() == 4 && (StartsWithNoCase(name, "com") || StartsWithNoCase(name, "lpt")) &&
+        name[3] >= '1' && name[3] <= '9') {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
 }
 
 std::string TrimRootBackslash(std::string_view root) {

@@ -16,6 +16,14 @@ std::string WithLeadingSlash(std::string_view path);
 // True when a resolved full path stays inside its root (both as the platform resolved them).
 bool IsConfined(std::string_view root, std::string_view fullPath);
 
+// True when a path lies in `folder` or is it, compared without regard to case as the file
+// system does; used to keep the private folder closed when it lies inside the public one.
+bool IsInsideNoCase(std::string_view folder, std::string_view path);
+
+// True when any slash- or backslash-separated component names a DOS device (CON, NUL, COM1,
+// LPT1.txt ...): the system opens the device, not a file, whatever folder the name stands in.
+bool NamesDevice(std::string_view path);
+
 // A root as given by the user, before full-path resolution: a trailing backslash goes unless it
 // belongs to a drive root such as C:\.
 std::string TrimRootBackslash(std::string_view root);

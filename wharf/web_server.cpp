@@ -20,6 +20,13 @@ std::int64_t UnixNow() {
   return static_cast<std::int64_t>(ticks / 10000000ULL) - 11644473600LL;
 }
 
+std::string LongPath(const std::string& path) {
+  char full[MAX_PATH];
+  const DWORD length = GetLongPathNameA(path.c_str(), full, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return path;
+  return std::string(full, length);
+}
+
 int CListenSocket::Listen(HWND window, UINT message, int port) {
   socket.Reset(::socket(AF_INET, SOCK_STREAM, 0));
   if (socket.Get() == INVALID_SOCKET) return WSAGetLastError();
@@ -42,6 +49,15 @@ CWebServer::CWebServer(ServerConfig config, CPluginManager* plugins, HINSTANCE i
     : config(std::move(config)), plugins(plugins), instance(instance) {
   const DWORD admin = GetFileAttributesA((this->config.publicRoot + "\\SvrAdmin").c_str());
   icons = admin != INVALID_FILE_ATTRIBUTES && (admin & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const std::string publicLong = LongPath(this->config.publicRoot);
+  const std::string privateLong = LongPath(this->config.privateRoot);
+  if (privateLong.size() > publicLong.size() && IsInsideNoCase(publicLong, privateLong)) {
+    nestedPrivateRoot = privateLong;
+  }
+}
+
+bool CWebServer::ReachesPrivateRoot(const std::string& localPath) const {
+  return !nestedPrivateRoot.empty() && IsInsideNoCase(nestedPrivateRoot, LongPath(localPath));
 }
 
 CWebServer::~CWebServer() {

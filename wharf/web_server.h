@@ -141,6 +141,9 @@ class CWebServer {
   const ServerConfig& Config() const { return config; }
   CPluginManager* Plugins() const { return plugins; }
   bool Icons() const { return icons; }
+  // True when a resolved public path reaches into the private root, which happens only when the
+  // private root lies inside the public one (another spelling, a short name, "//privat").
+  bool ReachesPrivateRoot(const std::string& localPath) const;
   std::string ContentType(const std::string& extensionWithDot);
   // Asks for another writable notification without waiting for the network.
   void WakeForWriting(SOCKET s);
@@ -158,11 +161,16 @@ class CWebServer {
   CPluginManager* plugins;
   HINSTANCE instance;
   bool icons = false;
+  // Long form of the private root when it lies inside the public root, else empty.
+  std::string nestedPrivateRoot;
   HWND window = nullptr;
   std::unique_ptr<CListenSocket> listener;
   std::unordered_map<SOCKET, std::unique_ptr<CRequestSocket>> connections;
   std::map<std::string, std::string> contentTypes;
 };
+
+// The path with short (8.3) names expanded; unchanged when that fails.
+std::string LongPath(const std::string& path);
 
 // Current time as seconds since 1970 UTC.
 std::int64_t UnixNow();

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "plugins/plugin_registry.h"
 #include "wharf/plugin_manager.h"
 #include "wharf/server_properties.h"
 #include "wharf/target_rules.h"
@@ -45,14 +46,6 @@ std::string PrepareRoot(const std::string& root) {
   const DWORD length = GetFullPathNameA(trimmed.c_str(), MAX_PATH, full, nullptr);
   if (length == 0 || length >= MAX_PATH) return trimmed;
   return std::string(full, length);
-}
-
-std::string ExecutableFolder() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  const std::string full(path, length);
-  const std::size_t slash = full.rfind('\\');
-  return slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
 }
 
 // Test runs shorten the limits through the environment; the defaults are the shipped values.
@@ -102,8 +95,7 @@ int ServerStart() {
     state->server.reset();
     state->plugins.reset();
     state->hostName = ToLower(state->hostName);
-    state->plugins = CPluginManager::Build(
-        ExecutableFolder().empty() ? std::string() : ExecutableFolder() + "plugins\\");
+    state->plugins = CPluginManager::Build(PluginFolderBesideExecutable());
     ServerConfig config;
     config.port = state->port;
     config.hostName = state->hostName;

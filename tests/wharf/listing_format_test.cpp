@@ -77,6 +77,9 @@ TEST(ListingFormatTest, DescriptionColumnShowsTitleArtistAndMpeg1BitRate) {
   const std::string longTitle(25, 't');
   EXPECT_EQ(DescriptionColumn(std::string(32, 'n'), {"x", longTitle}),
             " " + std::string(20, 't') + " " + std::string(21, ' '));
+  EXPECT_EQ(DescriptionColumn("a", {"x", "<b>&\t\t<i>"}), std::string(32, ' ') + "&lt;b&gt;&amp;" +
+                                                              std::string(17, ' ') +
+                                                              std::string(21, ' ') + "&lt;i&gt;");
 }
 
 TEST(ListingFormatTest, HeadOfASubfolderLinksItsParentAndEscapesThePath) {

@@ -39,6 +39,41 @@ TEST(TargetRulesTest, ConfinementKeepsPathsInsideTheirRoot) {
   for (const auto& c : cases) EXPECT_EQ(IsConfined(c.root, c.full), c.confined) << c.full;
 }
 
+TEST(TargetRulesTest, NestedFolderMatchesWithoutRegardToCase) {
+  struct Case {
+    std::string folder;
+    std::string path;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"D:\\web\\privat", "D:\\web\\privat", true},
+      {"D:\\web\\privat", "d:\\WEB\\PRIVAT\\x.txt", true},
+      {"D:\\web\\\xC4rger", "D:\\web\\\xE4RGER\\x.txt", true},  // CP1252 capitals fold too
+      {"D:\\web\\privat", "D:\\web\\privatx", false},
+      {"D:\\web\\privat", "D:\\web", false},
+      {"D:\\", "d:\\a", true},
+      {"", "D:\\a", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsInsideNoCase(c.folder, c.path), c.inside) << c.path;
+}
+
+TEST(TargetRulesTest, DeviceNamesAreFoundInAnyComponent) {
+  struct Case {
+    std::string path;
+    bool device;
+  };
+  const Case cases[] = {
+      {"/con", true},           {"/CON", true},        {"/nul.html", true},
+      {"/docs/aux", true},      {"/com1", true},       {"/LPT9.txt", true},
+      {"/con/con", true},       {"/prn /x", true},     {"/x\\clock$", true},
+      {"/conout$", true},       {"/nul:stream", true}, {"/docs/con.tar.gz", true},
+      {"/console.html", false}, {"/com10", false},     {"/com0", false},
+      {"/lpt", false},          {"/icon.gif", false},  {"/", false},
+      {"/docs/nullity", false}, {"/a.con", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NamesDevice(c.path), c.device) << c.path;
+}
+
 TEST(TargetRulesTest, RootsLoseTheirTrailingBackslashUnlessDriveRoots) {
   EXPECT_EQ(TrimRootBackslash("D:\\web\\"), "D:\\web");
   EXPECT_EQ(TrimRootBackslash("D:\\"), "D:\\");

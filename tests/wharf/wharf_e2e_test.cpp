@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -149,13 +150,58 @@ TEST_F(WharfEndToEndTest, PrivateAreaNeedsCredentials) {
 }
 
 TEST_F(WharfEndToEndTest, PathsLeavingTheRootAreRejected) {
-  for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/docs/../../secret.txt",
-                           "/..%5csecret.txt", "/%2E%2E%2Fsecret.txt", "/page.html%00.txt"}) {
+  for (const char* path :
+       {"/../secret.txt", "/%2e%2e/secret.txt", "/docs/../../secret.txt", "/..%5csecret.txt",
+        "/%2E%2E%2Fsecret.txt", "/page.html%00.txt", "/con", "/docs/NUL.txt", "/com1/x.html",
+        "/aux%20.html", "/page.html::$DATA", "/docs::$INDEX_ALLOCATION/a.txt", "/C:/secret.txt",
+        "/docs/C%3a..%5c..%5csecret.txt"}) {
     EXPECT_EQ(Get(Port(), path).status, 400) << path;
   }
   EXPECT_EQ(Get(Port(), "/docs/../page.html").status, 200);
   EXPECT_EQ(Get(Port(), "/missing/deeper.html").status, 404);
   EXPECT_EQ(Get(Port(), "/docs/missing.html").status, 404);
+}
+
+// A private root inside the public one stays closed whichever way a URL spells its way there.
+TEST(WharfNestedPrivateRootTest, OtherSpellingsOfThePrivateFolderNeedCredentials) {
+  TempTree tree;
+  for (const char* folder :
+       {"pub", "pub/docs", "pub/Geheimer Ordner", "pub/Geheimer Ordner/sub", "log"}) {
+    tree.Folder(folder);
+  }
+  tree.File("pub/open.txt", "open");
+  tree.File("pub/Geheimer Ordner/x.txt", "private x");
+  tree.File("pub/Geheimer Ordner/sub/y.txt", "private y");
+  WharfHost host(tree, {}, "pub\\Geheimer Ordner");
+  ASSERT_TRUE(host.Started());
+  std::vector<std::string> paths = {
+      "/Geheimer%20Ordner/x.txt",
+      "/GEHEIMER%20ORDNER/x.txt",
+      "//Geheimer%20Ordner/x.txt",
+      "/./Geheimer%20Ordner/x.txt",
+      "/docs/../Geheimer%20Ordner/x.txt",
+      "/Geheimer%20Ordner%5csub%5cy.txt",
+      "/Geheimer%20Ordner./x.txt",
+      "/Geheimer%20Ordner/",
+      "/Geheimer%20Ordner",
+      "/privat/x.txt",
+  };
+  // The short (8.3) name, where the file system keeps one.
+  char shortPath[MAX_PATH];
+  const DWORD n = GetShortPathNameA(tree.Path("pub\\Geheimer Ordner").c_str(), shortPath, MAX_PATH);
+  const std::string shortName =
+      std::string(shortPath, n).substr(std::string(shortPath, n).rfind('\\') + 1);
+  if (n > 0 && n < MAX_PATH && shortName != "Geheimer Ordner")
+    paths.push_back("/" + shortName + "/x.txt");
+  for (const std::string& path : paths) {
+    const HttpResponse r = Get(host.Port(), path);
+    EXPECT_EQ(r.status, 401) << path;
+    EXPECT_EQ(r.body.find("private"), std::string::npos) << path;
+  }
+  EXPECT_EQ(Get(host.Port(), "/Geheimer%20Ordner/x.txt", kGoodAuth).body, "private x");
+  EXPECT_EQ(Get(host.Port(), "/privat/sub/y.txt", kGoodAuth).body, "private y");
+  EXPECT_EQ(Get(host.Port(), "/open.txt").body, "open");
+  EXPECT_EQ(Get(host.Port(), "/").status, 200);
 }
 
 TEST_F(WharfEndToEndTest, MethodsQueriesAndScripts) {
@@ -173,6 +219,7 @@ TEST_F(WharfEndToEndTest, MethodsQueriesAndScripts) {
       {"OPTIONS / HTTP/1.0\r\n\r\n", 501},
       {"GET /page.html HTTP/1.0\r\nContent-Length: 5\r\n\r\nhello", 501},
       {"get /page.html HTTP/1.0\r\n\r\n", 200},
+      {"GET page.html HTTP/1.0\r\n\r\n", 200},  // the path is taken as if it began with "/"
       {"GARBAGE\r\n\r\n", 501},
   };
   for (const auto& c : cases) {

@@ -89,16 +89,18 @@ void TempTree::Hide(const std::string& relative) const {
   SetFileAttributesA(Path(relative).c_str(), FILE_ATTRIBUTE_HIDDEN);
 }
 
-WharfHost::WharfHost(const TempTree& tree, const std::map<std::string, std::string>& environment)
+WharfHost::WharfHost(const TempTree& tree, const std::map<std::string, std::string>& environment,
+                     const std::string& privateFolder)
     : tree(tree) {
   for (const auto& [name, value] : environment)
     SetEnvironmentVariableA(name.c_str(), value.c_str());
   const std::string portFile = tree.Path("host.port");
   std::string command = "\"" + ExeFolder() + "wharf_host.exe\" --public \"" + tree.Path("pub") +
-                        "\" --private \"" + tree.Path("priv") + "\" --log \"" + tree.Path("log") +
-                        "\\\\\" --credentials dXNlcjpwYXNz --host TestHost" + " --port-file \"" +
-                        portFile + "\" --status-file \"" + tree.Path("host.status") +
-                        "\" --stop-file \"" + tree.Path("host.stop") + "\"";
+                        "\" --private \"" + tree.Path(privateFolder) + "\" --log \"" +
+                        tree.Path("log") + "\\\\\" --credentials dXNlcjpwYXNz --host TestHost" +
+                        " --port-file \"" + portFile + "\" --status-file \"" +
+                        tree.Path("host.status") + "\" --stop-file \"" + tree.Path("host.stop") +
+                        "\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   std::vector<char> line(command.begin(), command.end());

@@ -33,7 +33,9 @@ class TempTree {
 // wharf_host.exe beside the test program, started on a free port; stopped and reaped at the end.
 class WharfHost {
  public:
-  WharfHost(const TempTree& tree, const std::map<std::string, std::string>& environment = {});
+  // The roots are the tree's "pub" and `privateFolder`.
+  WharfHost(const TempTree& tree, const std::map<std::string, std::string>& environment = {},
+            const std::string& privateFolder = "priv");
   ~WharfHost();
   WharfHost(const WharfHost&) = delete;
   WharfHost& operator=(const WharfHost&) = delete;
