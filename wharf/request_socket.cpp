@@ -166,7 +166,7 @@ bool CRequestSocket::OnWritable() {
       lastProgress = GetTickCount();
       continue;
     }
-    if (!file.IsOpen()) break;
+    if (!file) break;
     if (++chunks > kChunksPerNotification) {
       server.WakeForWriting(socket.Get());
       return true;
@@ -332,7 +332,7 @@ bool CRequestSocket::SendHead() {
   }
   file.Reset(CreateFileA(request->localPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.IsOpen()) {
+  if (!file) {
     SendError(503);
     return false;
   }

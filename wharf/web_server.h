@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "ui/framework/handles.h"
 #include "wharf/limits.h"
 #include "wharf/request.h"
 #include "wharf/request_parser.h"
@@ -34,41 +35,13 @@ struct ServerConfig {
   unsigned sendStallTimeoutMs = wharf_limits::kSendStallTimeoutMs;
 };
 
-// Owns a socket handle; closing it also cancels its notifications.
-class SocketHandle {
- public:
-  SocketHandle() = default;
-  explicit SocketHandle(SOCKET s) : s(s) {}
-  SocketHandle(const SocketHandle&) = delete;
-  SocketHandle& operator=(const SocketHandle&) = delete;
-  ~SocketHandle() { Reset(); }
-  SOCKET Get() const { return s; }
-  void Reset(SOCKET other = INVALID_SOCKET) {
-    if (s != INVALID_SOCKET) closesocket(s);
-    s = other;
-  }
-
- private:
-  SOCKET s = INVALID_SOCKET;
+// Closing a socket also cancels its asynchronous notifications.
+struct SocketTraits {
+  using Type = SOCKET;
+  static Type Invalid() { return INVALID_SOCKET; }
+  static void Close(Type s) { closesocket(s); }
 };
-
-// Owns a file handle.
-class FileHandle {
- public:
-  FileHandle() = default;
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() { Reset(); }
-  HANDLE Get() const { return h; }
-  bool IsOpen() const { return h != INVALID_HANDLE_VALUE; }
-  void Reset(HANDLE other = INVALID_HANDLE_VALUE) {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    h = other;
-  }
-
- private:
-  HANDLE h = INVALID_HANDLE_VALUE;
-};
+using SocketHandle = UniqueHandle<SocketTraits>;
 
 class CListenSocket {
  public:
