@@ -17,36 +17,9 @@
 #include <string>
 
 #include "wharf/server_properties.h"
+#include "wharf/wharf_library.h"
 
 namespace {
-
-struct WharfLibrary {
-  HMODULE module = nullptr;
-  ServerSetPropertiesFn setProperties = nullptr;
-  ServerStartFn start = nullptr;
-  ServerStopFn stop = nullptr;
-  ServerIsRunningFn isRunning = nullptr;
-  ServerGetErrorMsgFn getErrorMsg = nullptr;
-  ServerGetConnectionCountFn connectionCount = nullptr;
-
-  bool Load() {
-    module = LoadLibraryA("wharf.dll");
-    if (module == nullptr) return false;
-    setProperties = reinterpret_cast<ServerSetPropertiesFn>(
-        reinterpret_cast<void*>(GetProcAddress(module, "ServerSetProperties")));
-    start = reinterpret_cast<ServerStartFn>(
-        reinterpret_cast<void*>(GetProcAddress(module, "ServerStart")));
-    stop = reinterpret_cast<ServerStopFn>(
-        reinterpret_cast<void*>(GetProcAddress(module, "ServerStop")));
-    isRunning = reinterpret_cast<ServerIsRunningFn>(
-        reinterpret_cast<void*>(GetProcAddress(module, "ServerIsRunning")));
-    getErrorMsg = reinterpret_cast<ServerGetErrorMsgFn>(
-        reinterpret_cast<void*>(GetProcAddress(module, "ServerGetErrorMsg")));
-    connectionCount = reinterpret_cast<ServerGetConnectionCountFn>(
-        reinterpret_cast<void*>(GetProcAddress(module, "ServerGetConnectionCount")));
-    return setProperties && start && stop && isRunning && getErrorMsg && connectionCount;
-  }
-};
 
 // A port nobody listens on right now; the server binds it a moment later.
 int FreePort() {
@@ -150,6 +123,5 @@ int main(int argc, char** argv) {
     DispatchMessageA(&msg);
   }
   wharf.stop();
-  FreeLibrary(wharf.module);
   return 0;
 }

@@ -13,26 +13,14 @@
 
 #include "tests/wharf/wharf_fixture.h"
 #include "wharf/server_properties.h"
+#include "wharf/wharf_library.h"
 
 namespace {
-
-template <typename Fn>
-Fn Bind(HMODULE module, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 class WharfExportsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    module = LoadLibraryA("wharf.dll");
-    ASSERT_NE(module, nullptr);
-    setProperties = Bind<ServerSetPropertiesFn>(module, "ServerSetProperties");
-    start = Bind<ServerStartFn>(module, "ServerStart");
-    stop = Bind<ServerStopFn>(module, "ServerStop");
-    isRunning = Bind<ServerIsRunningFn>(module, "ServerIsRunning");
-    errorMsg = Bind<ServerGetErrorMsgFn>(module, "ServerGetErrorMsg");
-    connectionCount = Bind<ServerGetConnectionCountFn>(module, "ServerGetConnectionCount");
-    ASSERT_TRUE(setProperties && start && stop && isRunning && errorMsg && connectionCount);
+    ASSERT_TRUE(wharf.Load());
     for (const char* folder : {"pub", "priv", "log"}) tree.Folder(folder);
     tree.File("pub/page.html", "page");
     publicRoot = tree.Path("pub") + "\\";
@@ -41,10 +29,7 @@ class WharfExportsTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (module != nullptr) {
-      stop();
-      FreeLibrary(module);
-    }
+    if (wharf.module) wharf.stop();
   }
 
   ServerProperties Properties(int port) {
@@ -54,7 +39,7 @@ class WharfExportsTest : public ::testing::Test {
 
   std::string ErrorText() {
     char text[512];
-    return errorMsg(text, sizeof text);
+    return wharf.getErrorMsg(text, sizeof text);
   }
 
   // Runs the client on its own thread while this thread serves the socket notifications.
@@ -86,26 +71,20 @@ class WharfExportsTest : public ::testing::Test {
     return ntohs(a.sin_port);
   }
 
-  HMODULE module = nullptr;
-  ServerSetPropertiesFn setProperties = nullptr;
-  ServerStartFn start = nullptr;
-  ServerStopFn stop = nullptr;
-  ServerIsRunningFn isRunning = nullptr;
-  ServerGetErrorMsgFn errorMsg = nullptr;
-  ServerGetConnectionCountFn connectionCount = nullptr;
+  WharfLibrary wharf;
   TempTree tree;
   std::string publicRoot, privateRoot, logFolder;
 };
 
 TEST_F(WharfExportsTest, StartNeedsItsMandatoryProperties) {
-  EXPECT_EQ(start(), 0);  // nothing set yet
-  EXPECT_EQ(isRunning(), 0);
+  EXPECT_EQ(wharf.start(), 0);  // nothing set yet
+  EXPECT_EQ(wharf.isRunning(), 0);
   ServerProperties p = Properties(FreePort());
   p.logFolder = "";
-  ASSERT_EQ(setProperties(&p), 1);
-  EXPECT_EQ(start(), 0);
-  EXPECT_EQ(isRunning(), 0);
-  EXPECT_EQ(connectionCount(), 0);
+  ASSERT_EQ(wharf.setProperties(&p), 1);
+  EXPECT_EQ(wharf.start(), 0);
+  EXPECT_EQ(wharf.isRunning(), 0);
+  EXPECT_EQ(wharf.connectionCount(), 0);
 }
 
 TEST_F(WharfExportsTest, TakenPortFailsWithAnEmptyErrorText) {
@@ -117,38 +96,38 @@ TEST_F(WharfExportsTest, TakenPortFailsWithAnEmptyErrorText) {
   listen(taken, 1);
   getsockname(taken, reinterpret_cast<sockaddr*>(&a), &length);
   ServerProperties p = Properties(ntohs(a.sin_port));
-  setProperties(&p);
-  EXPECT_EQ(start(), 0);
-  EXPECT_EQ(isRunning(), 0);
-  EXPECT_EQ(connectionCount(), 0);
+  wharf.setProperties(&p);
+  EXPECT_EQ(wharf.start(), 0);
+  EXPECT_EQ(wharf.isRunning(), 0);
+  EXPECT_EQ(wharf.connectionCount(), 0);
   EXPECT_EQ(ErrorText(), "");
-  EXPECT_EQ(stop(), 1);
+  EXPECT_EQ(wharf.stop(), 1);
   closesocket(taken);
 }
 
 TEST_F(WharfExportsTest, ServesFromARootGivenWithATrailingBackslash) {
   const int port = FreePort();
   ServerProperties p = Properties(port);
-  setProperties(&p);
-  ASSERT_EQ(start(), 1);
-  EXPECT_EQ(isRunning(), 1);
+  wharf.setProperties(&p);
+  ASSERT_EQ(wharf.start(), 1);
+  EXPECT_EQ(wharf.isRunning(), 1);
   EXPECT_EQ(AskWhilePumping(port, "/page.html").body, "page");
   EXPECT_EQ(AskWhilePumping(port, "/").status, 200);
-  EXPECT_EQ(connectionCount(), 0);
-  EXPECT_EQ(stop(), 1);
-  EXPECT_EQ(isRunning(), 0);
-  EXPECT_EQ(stop(), 1);
+  EXPECT_EQ(wharf.connectionCount(), 0);
+  EXPECT_EQ(wharf.stop(), 1);
+  EXPECT_EQ(wharf.isRunning(), 0);
+  EXPECT_EQ(wharf.stop(), 1);
 }
 
 TEST_F(WharfExportsTest, StopWithoutStartAndRestartWork) {
-  EXPECT_EQ(stop(), 1);
-  EXPECT_EQ(stop(), 1);
+  EXPECT_EQ(wharf.stop(), 1);
+  EXPECT_EQ(wharf.stop(), 1);
   const int port = FreePort();
   ServerProperties p = Properties(port);
-  setProperties(&p);
-  ASSERT_EQ(start(), 1);
-  ASSERT_EQ(stop(), 1);
-  ASSERT_EQ(start(), 1);
+  wharf.setProperties(&p);
+  ASSERT_EQ(wharf.start(), 1);
+  ASSERT_EQ(wharf.stop(), 1);
+  ASSERT_EQ(wharf.start(), 1);
   EXPECT_EQ(AskWhilePumping(port, "/page.html").status, 200);
 }
 
