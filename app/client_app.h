@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/signal_reaction.h"
+#include "base/handles.h"
 #include "config/client_settings.h"
 #include "config/log_file.h"
 #include "dialup/online_session.h"
@@ -14,7 +15,6 @@
 #include "isdn/capi_binding.h"
 #include "publish/web_server_control.h"
 #include "ui/framework/application.h"
-#include "ui/framework/handles.h"
 
 class MainDialog;
 class MessageWindow;

@@ -4,8 +4,8 @@
 #include "app/thread_messages.h"
 #include "app/tray_menu.h"
 #include "app/tray_rules.h"
+#include "base/handles.h"
 #include "resources/resource_ids.h"
-#include "ui/framework/handles.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "app/signal_reaction.h"
+#include "base/handles.h"
+#include "base/text.h"
 #include "config/folders.h"
-#include "ui/framework/handles.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ DWORD WINAPI SoundThread(LPVOID parameter) {
 }  // namespace
 
 void StartProgram(std::string_view path, std::string_view parameters) {
-  const std::string program = TrimBlanks(path);
+  const std::string program(Trim(path));
   if (program.empty()) return;
   const std::string arguments(parameters);
   ShellExecuteA(nullptr, "open", program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
@@ -33,7 +34,7 @@ void StartProgram(std::string_view path, std::string_view parameters) {
 }
 
 void PlaySoundFile(std::string_view path) {
-  const std::string file = TrimBlanks(path);
+  const std::string file(Trim(path));
   if (file.empty()) return;
   auto* copy = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, file.size() + 1));
   if (!copy) return;
@@ -44,7 +45,7 @@ void PlaySoundFile(std::string_view path) {
 }
 
 void PlayDataSound(std::string_view name) {
-  const std::string file = TrimBlanks(name);
+  const std::string file(Trim(name));
   if (file.empty()) return;
   PlaySoundFile(DataFolder() + file);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/text.h"
 #include "config/client_settings.h"
 #include "dialup/online_session.h"
 
@@ -13,22 +14,6 @@ constexpr std::string_view kServiceNumberPart = "160824";
 constexpr std::string_view kServiceSenderNumber = "731608245";
 // In a "PlaySound" argument: play the user's configured sound instead of a data sound.
 constexpr std::string_view kDefaultSoundMarker = "default.wav";
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
 
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -93,33 +78,27 @@ void RunEventOf(const std::array<EventKeys, 4>& events, std::string_view eventNa
     if (event.name != eventName) continue;
     const std::string& program = settings.*event.program;
     const std::string& sound = settings.*event.sound;
-    if (!TrimBlanks(program).empty()) actions.StartProgram(program, settings.*event.parameters);
-    if (!TrimBlanks(sound).empty()) actions.PlaySoundFile(sound);
+    if (!Trim(program).empty()) actions.StartProgram(program, settings.*event.parameters);
+    if (!Trim(sound).empty()) actions.PlaySoundFile(sound);
     return;
   }
 }
 
 }  // namespace
 
-std::string TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
-
 std::string SignalNumber(std::string_view raw) {
-  std::string number = TrimBlanks(raw);
+  std::string number(Trim(raw));
   return number.empty() ? std::string(kEmptyNumber) : number;
 }
 
 bool IsDialCommand(std::string_view word) {
-  return EqualsIgnoringCase(word, "GoOnline") || EqualsIgnoringCase(word, "GoOffline") ||
-         EqualsIgnoringCase(word, "FKGoOnline") || EqualsIgnoringCase(word, "FKGoOffline");
+  return EqualsNoCase(word, "GoOnline") || EqualsNoCase(word, "GoOffline") ||
+         EqualsNoCase(word, "FKGoOnline") || EqualsNoCase(word, "FKGoOffline");
 }
 
 void RunCommand(std::string_view word, std::string_view argument, ClientSettings& settings,
                 SignalActions& actions) {
-  auto is = [word](std::string_view known) { return EqualsIgnoringCase(word, known); };
+  auto is = [word](std::string_view known) { return EqualsNoCase(word, known); };
   if (is("GoOnline")) {
     actions.GoOnline();
   } else if (is("FKGoOnline")) {

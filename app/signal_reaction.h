@@ -56,8 +56,6 @@ inline constexpr char kMessageCaption[] = "Tolvane Message";
 inline constexpr char kPluginWarningCaption[] = "Warnhinweis";
 inline constexpr char kNewsSound[] = "news.wav";
 
-// Blanks, tabs and line ends at both ends removed.
-std::string TrimBlanks(std::string_view text);
 // A number of a call as the reaction uses it: trimmed, and "empty" when nothing is left.
 std::string SignalNumber(std::string_view raw);
 

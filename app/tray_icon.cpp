@@ -4,7 +4,7 @@
 
 #include "app/thread_messages.h"
 #include "app/tray_rules.h"
-#include "ui/framework/handles.h"
+#include "base/handles.h"
 
 namespace {
 

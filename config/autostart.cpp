@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/module_path.h"
 #include "config/folders.h"
 #include "config/registry_key.h"
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <variant>
 
+#include "base/module_path.h"
 #include "config/folders.h"
 #include "config/password_scrambler.h"
 #include "config/profile_store.h"

@@ -2,11 +2,7 @@
 
 #include <windows.h>
 
-std::string FolderOfPath(std::string_view path) {
-  size_t slash = path.rfind('\\');
-  if (slash == std::string_view::npos) return {};
-  return std::string(path.substr(0, slash + 1));
-}
+#include "base/module_path.h"
 
 std::string FolderWithBackslash(std::string_view folder) {
   size_t first = folder.find_first_not_of(' ');
@@ -15,18 +11,6 @@ std::string FolderWithBackslash(std::string_view folder) {
   std::string result(folder);
   if (result.back() != '\\') result += '\\';
   return result;
-}
-
-std::string ExecutablePath() {
-  char path[MAX_PATH + 1] = {};
-  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  // A full buffer means the path was cut short; a cut path names some other file.
-  if (length == 0 || length >= MAX_PATH) return {};
-  return std::string(path, length);
-}
-
-std::string ProgramFolder() {
-  return FolderOfPath(ExecutablePath());
 }
 
 std::string DataFolder() {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/module_path.h"
 #include "config/folders.h"
 
 std::string LogPathFor(std::string_view executablePath) {

@@ -1,22 +1,12 @@
 #include "config/profile_store.h"
 
-#include <cctype>
-
-namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
-}  // namespace
+#include "base/text.h"
 
 const MemoryProfileStore::Value* MemoryProfileStore::Find(std::string_view section,
                                                           std::string_view key) const {
-  auto s = sections.find(Lower(section));
+  auto s = sections.find(LowerAsciiText(section));
   if (s == sections.end()) return nullptr;
-  auto k = s->second.find(Lower(key));
+  auto k = s->second.find(LowerAsciiText(key));
   return k == s->second.end() ? nullptr : &k->second.second;
 }
 
@@ -44,14 +34,14 @@ void MemoryProfileStore::WriteString(std::string_view section, std::string_view 
 }
 
 void MemoryProfileStore::SetRaw(std::string_view section, std::string_view key, Value value) {
-  auto& entry = sections[Lower(section)][Lower(key)];
+  auto& entry = sections[LowerAsciiText(section)][LowerAsciiText(key)];
   if (entry.first.empty()) entry.first = std::string(key);
   entry.second = std::move(value);
 }
 
 std::vector<std::string> MemoryProfileStore::ValueNames(std::string_view section) const {
   std::vector<std::string> names;
-  auto s = sections.find(Lower(section));
+  auto s = sections.find(LowerAsciiText(section));
   if (s == sections.end()) return names;
   for (const auto& [lower, entry] : s->second) names.push_back(entry.first);
   return names;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "ui/framework/handles.h"
+#include "base/handles.h"
 
 // An owned registry key that opens or creates itself; empty when that fails.
 class RegistryKey : public RegKey {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/module_path.h"
 #include "config/folders.h"
 #include "config/registry_key.h"
 

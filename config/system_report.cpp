@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/framework/handles.h"
+#include "base/handles.h"
+#include "base/text.h"
 
 namespace {
 
@@ -14,17 +14,6 @@ constexpr unsigned kPlatformWin9x = 1;
 constexpr unsigned kPlatformNt = 2;
 constexpr std::string_view kServicePackPrefix = "Service Pack";
 constexpr size_t kServicePackNumberAt = 13;
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) !=
-        std::tolower(static_cast<unsigned char>(prefix[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::string Format(const char* format, unsigned value) {
   char buffer[64];
@@ -57,7 +46,7 @@ std::string OperatingSystemName(const OsVersion& version) {
     if (version.major == 4) {
       std::string name = "WinNT4";
       const std::string& sp = version.servicePack;
-      if (sp.size() > kServicePackNumberAt && StartsWithIgnoringCase(sp, kServicePackPrefix)) {
+      if (sp.size() > kServicePackNumberAt && StartsWithNoCase(sp, kServicePackPrefix)) {
         name += "Sp" + std::to_string(std::atoi(sp.c_str() + kServicePackNumberAt));
       }
       return name;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/framework/handles.h"
+#include "base/handles.h"
 
 // The ten CAPI 2.0 entry points, in the order they are bound.
 struct CapiEntryPoints {

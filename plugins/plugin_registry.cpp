@@ -4,6 +4,9 @@
 
 #include <array>
 
+#include "base/handles.h"
+#include "base/module_path.h"
+#include "base/text.h"
 #include "plugins/plugin_rules.h"
 
 namespace {
@@ -12,21 +15,6 @@ bool EndsWithDll(const char* name) {
   const std::string lower = LowerCaseText(name);
   return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".dll") == 0;
 }
-
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE handle) : handle(handle) {}
-  ~FindHandle() {
-    if (handle != INVALID_HANDLE_VALUE) FindClose(handle);
-  }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  bool Valid() const { return handle != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return handle; }
-
- private:
-  HANDLE handle;
-};
 
 // A broken or foreign library must not pop up a system error box in a tray program.
 class QuietErrorMode {
@@ -52,13 +40,7 @@ Proc BindExport(HMODULE module, const char* name) {
 
 struct PluginRegistry::Library {
   explicit Library(HMODULE module) : module(module) {}
-  ~Library() {
-    if (module != nullptr) FreeLibrary(module);
-  }
-  Library(const Library&) = delete;
-  Library& operator=(const Library&) = delete;
-
-  HMODULE module;
+  ModuleHandle module;
 };
 
 PluginRegistry::PluginRegistry() = default;
@@ -83,7 +65,7 @@ bool PluginRegistry::Load(const std::string& folder) {
 
   WIN32_FIND_DATAA entry{};
   FindHandle find(FindFirstFileA((prefix + "*.dll").c_str(), &entry));
-  if (!find.Valid()) return false;
+  if (!find) return false;
 
   QuietErrorMode quiet;
   bool matchedFile = false;
@@ -100,9 +82,9 @@ bool PluginRegistry::Load(const std::string& folder) {
 
 void PluginRegistry::LoadCandidate(const std::string& path) {
   auto library = std::make_unique<Library>(LoadLibraryA(path.c_str()));
-  if (library->module == nullptr) return;
-  const auto getInfo = BindExport<GetInfoProc>(library->module, kGetInfoExport);
-  const auto filterFile = BindExport<FilterFileProc>(library->module, kFilterFileExport);
+  if (!library->module) return;
+  const auto getInfo = BindExport<GetInfoProc>(library->module.Get(), kGetInfoExport);
+  const auto filterFile = BindExport<FilterFileProc>(library->module.Get(), kFilterFileExport);
   if (getInfo == nullptr || filterFile == nullptr) return;
 
   const char* extensions = nullptr;
@@ -139,12 +121,7 @@ FileDescription PluginRegistry::Describe(std::string_view path) const {
 }
 
 std::string PluginFolderBesideExecutable() {
-  std::array<char, MAX_PATH> path{};
-  const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  if (length == 0 || length >= path.size()) return {};
-  std::string folder(path.data(), length);
-  const std::size_t slash = folder.find_last_of('\\');
-  if (slash == std::string::npos) return {};
-  folder.resize(slash + 1);
+  const std::string folder = ProgramFolder();
+  if (folder.empty()) return {};
   return folder + "plugins\\";
 }

@@ -2,36 +2,10 @@
 
 #include <cstring>
 
+#include "base/text.h"
 #include "plugins/filter_plugin.h"
 
 namespace {
-
-// Windows-1252 capitals outside ASCII and their small letters.
-char LowerCaseChar(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u >= 'A' && u <= 'Z') return static_cast<char>(u + 32);
-  if (u >= 0xC0 && u <= 0xDE && u != 0xD7) return static_cast<char>(u + 32);
-  switch (u) {
-    case 0x8A:  // S caron
-    case 0x8C:  // OE
-    case 0x8E:  // Z caron
-      return static_cast<char>(u + 16);
-    case 0x9F:  // Y diaeresis
-      return static_cast<char>(0xFF);
-    default:
-      return c;
-  }
-}
-
-bool IsWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Length of a plug-in's text, counting at most `limit + 1` bytes so an overlong or unterminated
 // text is noticed without walking through the plug-in's memory.
@@ -46,17 +20,11 @@ constexpr std::size_t kMaxAuthorLength = kMaxPluginDescriptionLength;
 
 }  // namespace
 
-std::string LowerCaseText(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = LowerCaseChar(c);
-  return lower;
-}
-
 std::vector<std::string> ParseExtensionList(std::string_view list) {
   std::vector<std::string> extensions;
   while (true) {
     const std::size_t end = list.find(';');
-    const std::string_view item = Trimmed(list.substr(0, end));
+    const std::string_view item = Trim(list.substr(0, end), kWhiteSpace);
     if (item.empty()) break;
     extensions.push_back(LowerCaseText(item));
     if (end == std::string_view::npos) break;

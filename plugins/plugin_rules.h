@@ -8,10 +8,6 @@
 #include <string_view>
 #include <vector>
 
-// Lower-cases Windows-1252 text the way the system's own lower-casing does (ASCII and the accented
-// capitals), so that extensions compare the same whatever their case.
-std::string LowerCaseText(std::string_view text);
-
 // Items of an extension list such as " MP3 ; mp2;;wav": each trimmed of white space and
 // lower-cased; the first empty item ends the list ("mp3", "mp2").
 std::vector<std::string> ParseExtensionList(std::string_view list);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "wharf/text_util.h"
+#include "base/text.h"
 
 const char* const kDayAbbrev[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kDayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "wharf/text_util.h"
+#include "base/text.h"
 
 RequestParser::RequestParser(CRequest& request, RequestLimits limits)
     : request(request), limits(limits) {}
@@ -97,7 +97,8 @@ bool ParseRequestLine(std::string_view line, CRequest& request) {
 void ParseHeaderLine(std::string_view line, CRequest& request) {
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return;
-  request.headers[ToLower(line.substr(0, colon))] = std::string(TrimLeft(line.substr(colon + 1)));
+  request.headers[LowerAsciiText(line.substr(0, colon))] =
+      std::string(TrimLeft(line.substr(colon + 1)));
 }
 
 namespace {

@@ -1,11 +1,13 @@
 #include <cstring>
 
+#include "base/file_time.h"
+#include "base/text.h"
+
 #include "wharf/access_log_format.h"
 #include "wharf/listing_format.h"
 #include "wharf/plugin_manager.h"
 #include "wharf/response_text.h"
 #include "wharf/target_rules.h"
-#include "wharf/text_util.h"
 #include "wharf/web_server.h"
 
 namespace {
@@ -15,11 +17,6 @@ constexpr int kChunksPerNotification = 16;
 // Bytes a client may still have in flight when the response is done; read and dropped so the
 // close does not turn into a reset that could cut off the response.
 constexpr int kDrainLimit = 64 * 1024;
-
-std::int64_t UnixFromFileTime(const FILETIME& ft) {
-  const std::uint64_t ticks = (std::uint64_t{ft.dwHighDateTime} << 32) | ft.dwLowDateTime;
-  return static_cast<std::int64_t>(ticks / 10000000ULL) - 11644473600LL;
-}
 
 CivilTime LocalCivil(const SYSTEMTIME& st) {
   return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
@@ -391,8 +388,8 @@ void CRequestSocket::SendListing() {
   const std::int64_t localBias = UnixFromFileTime(localNow) - UnixFromFileTime(utcNow);
   bool anyRow = false;
   WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((base + "*.*").c_str(), &found);
-  if (find != INVALID_HANDLE_VALUE) {
+  const FindHandle find(FindFirstFileA((base + "*.*").c_str(), &found));
+  if (find) {
     do {
       const std::string_view name = found.cFileName;
       if (name == "." || name == ".." || (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN)) continue;
@@ -407,8 +404,7 @@ void CRequestSocket::SendListing() {
       }
       Queue(ListingRow(entry, config.siteAddress, folderUrl, description, server.Icons()));
       anyRow = true;
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+    } while (FindNextFileA(find.Get(), &found));
   }
   Queue(ListingFoot(anyRow));
 }

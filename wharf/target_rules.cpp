@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "plugins/plugin_rules.h"
-#include "wharf/text_util.h"
+#include "base/text.h"
 
 const char* const kDefaultDocuments[4] = {"default.html", "default.htm", "index.html", "index.htm"};
 

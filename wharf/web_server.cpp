@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "base/file_time.h"
+
 #include "wharf/response_text.h"
 #include "wharf/target_rules.h"
 
@@ -12,13 +14,6 @@ constexpr UINT kTimerPeriodMs = 500;
 constexpr char kWindowClass[] = "WharfNotifyWindow";
 
 }  // namespace
-
-std::int64_t UnixNow() {
-  FILETIME ft;
-  GetSystemTimeAsFileTime(&ft);
-  const std::uint64_t ticks = (std::uint64_t{ft.dwHighDateTime} << 32) | ft.dwLowDateTime;
-  return static_cast<std::int64_t>(ticks / 10000000ULL) - 11644473600LL;
-}
 
 std::string LongPath(const std::string& path) {
   char full[MAX_PATH];
@@ -165,19 +160,19 @@ std::string CWebServer::ContentType(const std::string& extensionWithDot) {
   auto it = contentTypes.find(extensionWithDot);
   if (it != contentTypes.end()) return it->second;
   std::string type = "application/octet-stream";
-  HKEY key;
+  HKEY opened = nullptr;
   if (!extensionWithDot.empty() && RegOpenKeyExA(HKEY_CLASSES_ROOT, extensionWithDot.c_str(), 0,
-                                                 KEY_READ, &key) == ERROR_SUCCESS) {
+                                                 KEY_READ, &opened) == ERROR_SUCCESS) {
+    const RegKey key(opened);
     char value[256];
     DWORD size = sizeof value - 1;
     DWORD kind = 0;
-    if (RegQueryValueExA(key, "Content Type", nullptr, &kind, reinterpret_cast<BYTE*>(value),
+    if (RegQueryValueExA(key.Get(), "Content Type", nullptr, &kind, reinterpret_cast<BYTE*>(value),
                          &size) == ERROR_SUCCESS &&
         kind == REG_SZ && size > 0) {
       value[size] = '\0';
       type = value;
     }
-    RegCloseKey(key);
   }
   if (contentTypes.size() < kMaxCachedTypes) contentTypes.emplace(extensionWithDot, type);
   return type;

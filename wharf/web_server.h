@@ -12,7 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "ui/framework/handles.h"
+#include "base/handles.h"
 #include "wharf/limits.h"
 #include "wharf/request.h"
 #include "wharf/request_parser.h"
@@ -34,14 +34,6 @@ struct ServerConfig {
   unsigned requestTimeoutMs = wharf_limits::kRequestTimeoutMs;
   unsigned sendStallTimeoutMs = wharf_limits::kSendStallTimeoutMs;
 };
-
-// Closing a socket also cancels its asynchronous notifications.
-struct SocketTraits {
-  using Type = SOCKET;
-  static Type Invalid() { return INVALID_SOCKET; }
-  static void Close(Type s) { closesocket(s); }
-};
-using SocketHandle = UniqueHandle<SocketTraits>;
 
 class CListenSocket {
  public:
@@ -144,6 +136,3 @@ class CWebServer {
 
 // The path with short (8.3) names expanded; unchanged when that fails.
 std::string LongPath(const std::string& path);
-
-// Current time as seconds since 1970 UTC.
-std::int64_t UnixNow();

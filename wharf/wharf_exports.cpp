@@ -11,11 +11,11 @@
 #include <new>
 #include <string>
 
+#include "base/text.h"
 #include "plugins/plugin_registry.h"
 #include "wharf/plugin_manager.h"
 #include "wharf/server_properties.h"
 #include "wharf/target_rules.h"
-#include "wharf/text_util.h"
 #include "wharf/web_server.h"
 
 namespace {
@@ -94,7 +94,7 @@ int ServerStart() {
     // A second start replaces the running server instead of leaking its sockets.
     state->server.reset();
     state->plugins.reset();
-    state->hostName = ToLower(state->hostName);
+    state->hostName = LowerAsciiText(state->hostName);
     state->plugins = CPluginManager::Build(PluginFolderBesideExecutable());
     ServerConfig config;
     config.port = state->port;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "ui/framework/handles.h"
+#include "base/handles.h"
 #include "wharf/server_properties.h"
 
 // wharf.dll loaded at run time with its six exports bound by name; unloaded with this object.

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/framework/handles.h"
+#include "base/handles.h"
 
 namespace {
 

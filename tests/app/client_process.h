@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/framework/handles.h"
+#include "base/handles.h"
 
 inline constexpr char kClientTitle[] = "Tolvane";
 inline constexpr DWORD kClientStartWaitMs = 20000;

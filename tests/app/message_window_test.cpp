@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/thread_messages.h"
+#include "base/handles.h"
 #include "resources/resource_ids.h"
-#include "ui/framework/handles.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/handles.h"
 #include "resources/resource_ids.h"
-#include "ui/framework/handles.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 #include "config/folders.h"
+#include "base/module_path.h"
+#include "base/paths.h"
 
 #include <windows.h>
 

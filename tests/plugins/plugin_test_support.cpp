@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "base/handles.h"
+
 namespace {
 
 void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA entry{};
-  HANDLE find = FindFirstFileA((folder + "*").c_str(), &entry);
-  if (find != INVALID_HANDLE_VALUE) {
+  const FindHandle find(FindFirstFileA((folder + "*").c_str(), &entry));
+  if (find) {
     do {
       const std::string name = entry.cFileName;
       if (name == "." || name == "..") continue;
@@ -22,8 +24,7 @@ void RemoveTree(const std::string& folder) {
       } else {
         DeleteFileA(full.c_str());
       }
-    } while (FindNextFileA(find, &entry));
-    FindClose(find);
+    } while (FindNextFileA(find.Get(), &entry));
   }
   RemoveDirectoryA(folder.c_str());
 }

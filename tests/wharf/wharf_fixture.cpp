@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/handles.h"
+
 namespace {
 
 std::string ExeFolder() {
@@ -16,8 +18,8 @@ std::string ExeFolder() {
 
 void RemoveTree(const std::string& path) {
   WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &found);
-  if (find != INVALID_HANDLE_VALUE) {
+  const FindHandle find(FindFirstFileA((path + "\\*").c_str(), &found));
+  if (find) {
     do {
       const std::string name = found.cFileName;
       if (name == "." || name == "..") continue;
@@ -28,8 +30,7 @@ void RemoveTree(const std::string& path) {
       } else {
         DeleteFileA(child.c_str());
       }
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+    } while (FindNextFileA(find.Get(), &found));
   }
   RemoveDirectoryA(path.c_str());
 }

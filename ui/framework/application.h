@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "ui/framework/handles.h"
+#include "base/handles.h"
 
 // The program's application object: instance initialisation, the message loop and instance
 // exit. Thread messages (posted without a window) go to OnThreadMessage, also while a modal

@@ -1,5 +1,8 @@
 #pragma once
 
+// Sockets need winsock2.h before windows.h.
+#include <winsock2.h>
+
 #include <windows.h>
 
 #include <utility>
@@ -49,6 +52,20 @@ struct FileHandleTraits {
   static void Close(Type h) { CloseHandle(h); }
 };
 
+// FindFirstFile's search handles are closed by FindClose, not CloseHandle.
+struct FindHandleTraits {
+  using Type = HANDLE;
+  static Type Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Type h) { FindClose(h); }
+};
+
+// Closing a socket also cancels its asynchronous notifications.
+struct SocketTraits {
+  using Type = SOCKET;
+  static Type Invalid() { return INVALID_SOCKET; }
+  static void Close(Type s) { closesocket(s); }
+};
+
 struct RegKeyTraits {
   using Type = HKEY;
   static Type Invalid() { return nullptr; }
@@ -82,6 +99,8 @@ struct GdiObjectTraits {
 
 using KernelHandle = UniqueHandle<KernelHandleTraits>;
 using FileHandle = UniqueHandle<FileHandleTraits>;
+using FindHandle = UniqueHandle<FindHandleTraits>;
+using SocketHandle = UniqueHandle<SocketTraits>;
 using RegKey = UniqueHandle<RegKeyTraits>;
 using ModuleHandle = UniqueHandle<ModuleTraits>;
 using IconHandle = UniqueHandle<IconTraits>;
