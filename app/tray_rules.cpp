@@ -1,10 +1,11 @@
 #include "app/tray_rules.h"
 
+#include "base/product.h"
 #include "resources/resource_ids.h"
 
 namespace {
 
-constexpr std::string_view kTooltip = "Tolvane";
+constexpr std::string_view kTooltip = kProductName;
 constexpr std::string_view kMutedSuffix = "- stummgeschaltet!";
 constexpr size_t kMaxTooltip = 63;
 

@@ -3,11 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/product.h"
+
 // The questions that guard switching on the features that may dial out, and the hint shown
 // while no dial-up entry is chosen.
 inline constexpr std::string_view kOnlineSwitchingCaption = "Tarnwick";
 inline constexpr std::string_view kWebServerCaption = "Lumbrel";
-inline constexpr std::string_view kProviderHintCaption = "Tolvane";
+inline constexpr std::string_view kProviderHintCaption = kProductName;
 
 std::string OnlineSwitchingQuestion();
 // userDomain: the service's domain for users' web addresses (http://<User>.<userDomain>).

@@ -27,6 +27,19 @@ std::vector<std::string> SignalTable::CommandsOf(std::string_view entry) {
   return commands;
 }
 
+std::vector<std::string> SignalTable::SendersOf(const std::vector<std::string>& entries) {
+  std::vector<std::string> senders;
+  for (const auto& entry : entries) {
+    const size_t first = entry.find(kSeparator);
+    // Adding an empty text for an entry without pattern would turn every caller into a sender.
+    if (first == std::string::npos || first == 0) continue;
+    const size_t second = entry.find(kSeparator, first + 1);
+    if (second == std::string::npos) continue;
+    senders.push_back(entry.substr(first + 1, second - first - 1));
+  }
+  return senders;
+}
+
 std::optional<SignalTable::Match> SignalTable::FindForCallingNumber(
     std::string_view callingNumber) const {
   std::string haystack(callingNumber);

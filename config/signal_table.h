@@ -25,6 +25,10 @@ class SignalTable {
   // Splits the part of an entry after its second field at "<"; the empty text after a final
   // "<" is not a field.
   static std::vector<std::string> CommandsOf(std::string_view entry);
+  // The second field of each entry: the sender numbers the line listens for. An entry without a
+  // pattern, or without an end to its sender field, has no sender of its own.
+  static std::vector<std::string> SendersOf(const std::vector<std::string>& entries);
+  std::vector<std::string> Senders() const { return SendersOf(entries); }
 
   std::vector<std::string> entries;
 

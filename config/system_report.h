@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/product.h"
+
 // What GetVersionExA reported; valid is false when the call failed.
 struct OsVersion {
   bool valid = false;
@@ -24,7 +26,7 @@ struct LibraryVersion {
 inline constexpr std::array<const char*, 4> kReportedLibraries = {"comctl32.dll", "shell32.dll",
                                                                   "shlwapi.dll", "shdocvw.dll"};
 
-inline constexpr std::string_view kClientVersion = "Tolvane/2.0.5 ";
+inline constexpr std::string_view kClientVersion = TOLVANE_PRODUCT_NAME "/" TOLVANE_VERSION " ";
 
 // Short system name such as "Win98", "WinNT4Sp6" or "Win2k".
 std::string OperatingSystemName(const OsVersion& version);

@@ -81,24 +81,10 @@ CallEvaluation EvaluateCall(const ConnectIndication& call, std::string_view filt
   return {matched ? capi::kRejectNormalClearing : capi::kRejectIgnore, notify};
 }
 
-std::string NoticeNumber(std::string_view number) {
+std::string CutForNotice(std::string_view number) {
   if (number.size() > kCallNoticeNumberMax)
     number.remove_prefix(number.size() - kCallNoticeNumberMax);
   return std::string(number);
-}
-
-std::vector<std::string> SendersFromSignalTable(const std::vector<std::string>& entries) {
-  std::vector<std::string> senders;
-  for (const auto& entry : entries) {
-    const size_t first = entry.find('<');
-    // No pattern, or no end to the sender field: no sender of its own. Adding an empty text
-    // here would turn every caller into a sender.
-    if (first == std::string::npos || first == 0) continue;
-    const size_t second = entry.find('<', first + 1);
-    if (second == std::string::npos) continue;
-    senders.push_back(entry.substr(first + 1, second - first - 1));
-  }
-  return senders;
 }
 
 std::string CalledNumberFilter(bool active, std::string_view filterMsn) {
@@ -124,8 +110,8 @@ Reaction ReactToMessage(std::span<const uint8_t> message, uint16_t appId, std::s
   r.isConnectResp = true;
   r.notify = e.notify;
   if (e.notify) {
-    r.calling = NoticeNumber(call->calling);
-    r.called = NoticeNumber(call->called);
+    r.calling = CutForNotice(call->calling);
+    r.called = CutForNotice(call->called);
   }
   return r;
 }

@@ -35,10 +35,7 @@ CallEvaluation EvaluateCall(const ConnectIndication& call, std::string_view filt
                             const std::vector<std::string>& senders);
 
 // The last 63 characters of a number, as the notice carries it.
-std::string NoticeNumber(std::string_view number);
-
-// The second field of each signal table entry ("pattern<sender<word<arg<...").
-std::vector<std::string> SendersFromSignalTable(const std::vector<std::string>& entries);
+std::string CutForNotice(std::string_view number);
 
 // The filter text a thread start takes: the first 63 characters, only while the filter is on.
 std::string CalledNumberFilter(bool active, std::string_view filterMsn);

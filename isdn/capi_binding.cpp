@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/product.h"
 #include "isdn/call_evaluation.h"
 #include "resources/isdn_ids.h"
 
@@ -19,7 +20,7 @@ constexpr int kStopPolls = 27;
 constexpr DWORD kThreadStackSize = 64 * 1024;
 
 void ShowMessageBox(const char* text) {
-  MessageBoxA(nullptr, text, "Tolvane", MB_OK);
+  MessageBoxA(nullptr, text, kProductName, MB_OK);
 }
 
 // Names as CAPI 2.0 exports them, in the order of CapiEntryPoints.

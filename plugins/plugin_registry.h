@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plugins/filter_plugin.h"
+#include "plugins/plugin_rules.h"
 
 // One plug-in that stayed loaded, in load order.
 struct PluginRecord {
@@ -20,11 +21,6 @@ struct PluginRecord {
   std::string description;
   std::string author;
   bool certified = false;
-};
-
-struct FileDescription {
-  std::string typeLabel;
-  std::string text;  // up to seven tab-separated fields, at most 1023 characters
 };
 
 class PluginRegistry {

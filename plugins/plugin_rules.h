@@ -16,6 +16,12 @@ std::vector<std::string> ParseExtensionList(std::string_view list);
 // or nothing follows it. A dot in a folder name does not count.
 std::string ExtensionOfPath(std::string_view path);
 
+// What a filter plug-in said about a file; both empty when none did.
+struct FileDescription {
+  std::string typeLabel;
+  std::string text;  // up to seven tab-separated fields, at most 1023 characters
+};
+
 // What GetInfo handed back, checked against the contract's limits without trusting the plug-in:
 // texts are measured with a bound, never read further than one byte past their limit.
 struct PluginInfoCheck {

@@ -115,7 +115,7 @@ std::string HtmlEscape(std::string_view text) {
   return out;
 }
 
-std::string DescriptionColumn(std::string_view cutName, const ListingDescription& description) {
+std::string DescriptionColumn(std::string_view cutName, const FileDescription& description) {
   std::string column(cutName.size() < kNameWidth + 1 ? kNameWidth + 1 - cutName.size() : 1, ' ');
   auto fields = Split(description.text, '\t');
   fields.resize(7);
@@ -139,8 +139,7 @@ std::string FolderUrl(std::string_view urlPath) {
 }
 
 std::string ListingRow(const ListingEntry& entry, std::string_view siteAddress,
-                       std::string_view folderUrl, const ListingDescription& description,
-                       bool icons) {
+                       std::string_view folderUrl, const FileDescription& description, bool icons) {
   char when[32];
   std::snprintf(when, sizeof when, "%02d/%02d/%02d %02d:%02d", entry.lastWrite.day,
                 entry.lastWrite.month, entry.lastWrite.year % 100, entry.lastWrite.hour,

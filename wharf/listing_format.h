@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "plugins/plugin_rules.h"
 #include "wharf/civil_time.h"
 
 // One folder entry as the listing shows it.
@@ -12,12 +13,6 @@ struct ListingEntry {
   bool folder = false;
   std::uint64_t size = 0;
   CivilTime lastWrite;  // local time
-};
-
-// What a filter plug-in said about a file; both empty when none did.
-struct ListingDescription {
-  std::string typeLabel;
-  std::string text;  // tab-separated fields
 };
 
 std::string SizeColumn(bool folder, std::uint64_t size);
@@ -31,12 +26,11 @@ std::string EncodeUrlPath(std::string_view path);
 // Text shown inside HTML: &, <, > and " become entities.
 std::string HtmlEscape(std::string_view text);
 
-std::string DescriptionColumn(std::string_view cutName, const ListingDescription& description);
+std::string DescriptionColumn(std::string_view cutName, const FileDescription& description);
 
 // One row; folderUrl is the listed URL path ending with "/".
 std::string ListingRow(const ListingEntry& entry, std::string_view siteAddress,
-                       std::string_view folderUrl, const ListingDescription& description,
-                       bool icons);
+                       std::string_view folderUrl, const FileDescription& description, bool icons);
 
 // Everything before the rows, for the URL path as requested.
 std::string ListingHead(std::string_view siteAddress, std::string_view hostName,

@@ -8,7 +8,6 @@ std::unique_ptr<CPluginManager> CPluginManager::Build(const std::string& folder)
   return manager;
 }
 
-ListingDescription CPluginManager::Describe(const std::string& fullPath) const {
-  FileDescription d = registry.Describe(fullPath);
-  return {std::move(d.typeLabel), std::move(d.text)};
+FileDescription CPluginManager::Describe(const std::string& fullPath) const {
+  return registry.Describe(fullPath);
 }

@@ -13,7 +13,7 @@ class CPluginManager {
   // plug-in qualified is kept and describes nothing.
   static std::unique_ptr<CPluginManager> Build(const std::string& folder);
 
-  ListingDescription Describe(const std::string& fullPath) const;
+  FileDescription Describe(const std::string& fullPath) const;
   const std::string& Folder() const { return folder; }
 
  private:

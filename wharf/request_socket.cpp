@@ -398,7 +398,7 @@ void CRequestSocket::SendListing() {
       entry.folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
       entry.size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
       entry.lastWrite = CivilFromUnix(UnixFromFileTime(found.ftLastWriteTime) + localBias);
-      ListingDescription description;
+      FileDescription description;
       if (!entry.folder && server.Plugins() != nullptr) {
         description = server.Plugins()->Describe(base + entry.name);
       }

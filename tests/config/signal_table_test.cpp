@@ -69,4 +69,16 @@ TEST(SignalTableTest, AddCommandAppendsToTheKeyedEntryOnly) {
   EXPECT_EQ(table.FindForCallingNumber("x12")->commands, (Commands{"PlaySound", "a.wav"}));
 }
 
+TEST(SignalTableTest, SendersAreTheSecondFieldOfEachEntry) {
+  const std::vector<std::string> table = {
+      "0731608245<0731608245<PlaySound<ding.wav<",
+      "<0800<GoOnline<1<",  // no pattern: no sender of its own
+      "0301<608<",
+      "0302<",             // no end to the sender field
+      "0303<<ShowMsg<x<",  // an explicitly empty sender
+      "",
+  };
+  EXPECT_EQ(SignalTable::SendersOf(table), (std::vector<std::string>{"0731608245", "608", ""}));
+}
+
 }  // namespace

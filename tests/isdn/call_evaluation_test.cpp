@@ -136,7 +136,7 @@ TEST(CallEvaluationTest, NoticeKeepsTheLast63Characters) {
   const Reaction r = ReactToMessage(ConnectInd(Called(called), Calling(calling)), 1, "", {});
   EXPECT_EQ(r.calling, calling.substr(7));
   EXPECT_EQ(r.called, called.substr(1));
-  EXPECT_EQ(NoticeNumber(std::string(63, '1')), std::string(63, '1'));
+  EXPECT_EQ(CutForNotice(std::string(63, '1')), std::string(63, '1'));
 }
 
 TEST(CallEvaluationTest, MalformedConnectIndIsIgnoredWithoutNotice) {
@@ -233,18 +233,6 @@ TEST(CallEvaluationTest, SurvivesRandomAndTruncatedMessages) {
     EXPECT_LE(r.calling.size(), kCallNoticeNumberMax);
     EXPECT_LE(r.called.size(), kCallNoticeNumberMax);
   }
-}
-
-TEST(CallEvaluationTest, SendersAreTheSecondFieldOfEachSignalTableEntry) {
-  const std::vector<std::string> table = {
-      "0731608245<0731608245<PlaySound<ding.wav<",
-      "<0800<GoOnline<1<",  // no pattern: no sender of its own
-      "0301<608<",
-      "0302<",             // no end to the sender field
-      "0303<<ShowMsg<x<",  // an explicitly empty sender
-      "",
-  };
-  EXPECT_EQ(SendersFromSignalTable(table), (std::vector<std::string>{"0731608245", "608", ""}));
 }
 
 TEST(CallEvaluationTest, FilterTextIsCutTo63AndOnlyWhileActive) {

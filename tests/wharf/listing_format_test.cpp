@@ -58,7 +58,7 @@ TEST(ListingFormatTest, RowOfAFolderWithIcons) {
 
 TEST(ListingFormatTest, DescriptionColumnShowsTitleArtistAndMpeg1BitRate) {
   struct Case {
-    ListingDescription description;
+    FileDescription description;
     std::string third;
   };
   const Case cases[] = {
