@@ -6,7 +6,10 @@
 #include "wharf/access_log_format.h"
 #include "wharf/listing_format.h"
 #include "wharf/plugin_manager.h"
+#include "wharf/request_socket.h"
 #include "wharf/response_text.h"
+#include "wharf/system_files.h"
+#include "wharf/target_resolution.h"
 #include "wharf/target_rules.h"
 #include "wharf/web_server.h"
 
@@ -22,31 +25,12 @@ CivilTime LocalCivil(const SYSTEMTIME& st) {
   return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
 }
 
-std::optional<std::string> FullPath(const std::string& path) {
-  char full[MAX_PATH];
-  char* filePart = nullptr;
-  const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, &filePart);
-  if (length == 0 || length >= MAX_PATH) return std::nullopt;
-  return std::string(full, length);
-}
-
-std::string JoinRoot(const std::string& root, std::string_view urlPath) {
-  std::string joined = root;
-  std::string_view path = urlPath;
-  if (!joined.empty() && joined.back() == '\\' && !path.empty() && path.front() == '/') {
-    path.remove_prefix(1);
-  }
-  for (char c : path) joined.push_back(c == '/' ? '\\' : c);
-  return joined;
-}
-
 }  // namespace
 
 CRequestSocket::CRequestSocket(CWebServer& server, SOCKET s, std::string clientAddress)
     : server(server),
       socket(s),
       clientAddress(std::move(clientAddress)),
-      root(server.Config().publicRoot),
       acceptedAt(GetTickCount()),
       lastProgress(acceptedAt) {}
 
@@ -119,14 +103,14 @@ bool CRequestSocket::Respond() {
 void CRequestSocket::Dispatch() {
   const bool noBody = request->expectedBodyLength == 0;
   if (EqualsNoCase(request->method, "GET") && noBody) {
-    if (!ResolveTarget()) return;
+    if (!FindTarget()) return;
     if (request->scriptKind != kScriptNone) {
       SendError(501);
     } else if (SendHead()) {
       SendFirstBodyChunk();
     }
   } else if (EqualsNoCase(request->method, "HEAD") && noBody) {
-    if (!ResolveTarget()) return;
+    if (!FindTarget()) return;
     if (request->scriptKind != kScriptNone) {
       SendError(501);
     } else {
@@ -135,7 +119,7 @@ void CRequestSocket::Dispatch() {
     }
   } else if (EqualsNoCase(request->method, "POST") && !noBody) {
     request->scriptKind = kScriptQueryOrPost;
-    if (ResolveTarget()) SendError(501);
+    if (FindTarget()) SendError(501);
   } else {
     SendError(501);
   }
@@ -221,89 +205,26 @@ bool CRequestSocket::IsFolderTarget() const {
   return (request->targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool CRequestSocket::ResolveTarget() {
+bool CRequestSocket::FindTarget() {
   const ServerConfig& config = server.Config();
-  const std::string& url = request->urlPath;
-  // A decoded zero byte would end the path early in every file call; a colon names a drive or
-  // a stream (x.txt::$DATA), never a file; a device name opens the device.
-  if (url.find('\0') != std::string::npos || url.find(':') != std::string::npos ||
-      NamesDevice(url)) {
-    SendError(400);
+  const TargetSettings settings{config.publicRoot,  config.privateRoot, config.privatePrefix,
+                                config.credentials, config.hostName,    config.port};
+  const TargetRequest wanted{request->urlPath, request->FindHeader("authorization"),
+                             request->scriptKind};
+  ResolvedTarget target = ResolveTarget(wanted, settings, SystemFiles(server));
+  if (target.status == 302) {
+    request->localPath = std::move(target.localPath);
+    request->statusCode = 302;
+    Queue(CommonHead(302, UnixNow()) + HeaderLine("Location", target.redirectAddress) + "\r\n");
     return false;
   }
-  bool folderFlag = !url.empty() && url.back() == '/';
-  std::string path = WithLeadingSlash(url);
-  bool isPrivate = false;
-  if (auto remainder = PrivateRemainder(path, config.privatePrefix)) {
-    isPrivate = true;
-    root = config.privateRoot;
-    path = *remainder;
-    if (!IsAuthorized(request->FindHeader("authorization"), config.credentials)) {
-      SendError(401);
-      return false;
-    }
-  }
-
-  const auto full = FullPath(JoinRoot(root, path));
-  if (!full || !IsConfined(root, *full)) {
-    SendError(400);
+  if (target.status != 200) {
+    SendError(target.status);
     return false;
   }
-
-  std::string local = *full;
-  DWORD attributes = GetFileAttributesA(local.c_str());
-  while (attributes == INVALID_FILE_ATTRIBUTES) {
-    const std::size_t cut = local.rfind('\\');
-    if (cut == std::string::npos || cut == 0) {
-      SendError(404);
-      return false;
-    }
-    local.resize(cut);
-    attributes = GetFileAttributesA(local.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      SendError(404);
-      return false;
-    }
-  }
-  if (!isPrivate && server.ReachesPrivateRoot(local) &&
-      !IsAuthorized(request->FindHeader("authorization"), config.credentials)) {
-    SendError(401);
-    return false;
-  }
-  if (local.size() >= 3 && local.back() == '\\' && local[local.size() - 2] != ':') {
-    local.pop_back();
-    folderFlag = true;
-  }
-
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    if (!folderFlag) {
-      request->localPath = local;
-      const std::string address =
-          RedirectAddress(config.hostName, config.port,
-                          isPrivate ? std::string_view(config.privatePrefix) : "", root, local);
-      request->statusCode = 302;
-      Queue(CommonHead(302, UnixNow()) + HeaderLine("Location", address) + "\r\n");
-      return false;
-    }
-    for (const char* document : kDefaultDocuments) {
-      const std::string candidate = local + (local.back() == '\\' ? "" : "\\") + document;
-      const DWORD a = GetFileAttributesA(candidate.c_str());
-      if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY)) {
-        local = candidate;
-        attributes = a;
-        break;
-      }
-    }
-  }
-  request->localPath = local;
-  request->targetAttributes = attributes;
-  if (!IsFolderTarget() && request->scriptKind == kScriptQueryOrPost) {
-    request->scriptKind = ScriptKindOfFile(local);
-    if (request->scriptKind == kScriptNone) {
-      SendError(400);
-      return false;
-    }
-  }
+  request->localPath = std::move(target.localPath);
+  request->targetAttributes = target.attributes;
+  request->scriptKind = target.scriptKind;
   return true;
 }
 

@@ -79,7 +79,7 @@ int ScriptKindOfFile(std::string_view localPath) {
 bool IsAuthorized(const std::string* authorization, std::string_view expected) {
   if (authorization == nullptr || expected.empty()) return false;
   const std::string_view value = Trim(*authorization);
-  if (value.size() < 7 || !StartsWithNoCase(value, "Basic")) return false;
+  if (value.size() < 7 || !StartsWithNoCase(value, "Basic") || value[5] != ' ') return false;
   const std::string_view token = value.substr(6);
   // Compare every byte so the time taken does not tell how much of a guess was right.
   unsigned difference = token.size() != expected.size() ? 1u : 0u;

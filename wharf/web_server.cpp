@@ -4,6 +4,7 @@
 
 #include "base/file_time.h"
 
+#include "wharf/request_socket.h"
 #include "wharf/response_text.h"
 #include "wharf/target_rules.h"
 

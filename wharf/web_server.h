@@ -14,10 +14,9 @@
 
 #include "base/handles.h"
 #include "wharf/limits.h"
-#include "wharf/request.h"
-#include "wharf/request_parser.h"
 
 class CPluginManager;
+class CRequestSocket;
 class CWebServer;
 
 // What a running server needs from the properties, prepared by the start sequence.
@@ -45,50 +44,6 @@ class CListenSocket {
  private:
   CWebServer& server;
   SocketHandle socket;
-};
-
-// One accepted connection: reads one request, queues the response, streams it, closes.
-class CRequestSocket {
- public:
-  CRequestSocket(CWebServer& server, SOCKET s, std::string clientAddress);
-  ~CRequestSocket();
-
-  // Each handler returns false when the connection is finished and must be released.
-  bool OnReadable();
-  bool OnWritable();
-  bool OnClosed();
-  bool IsOverdue(DWORD now) const;
-
- private:
-  enum class ReceiveResult { kData, kNothing, kPeerClosed, kError };
-  ReceiveResult Receive();
-  bool Respond();
-  void Dispatch();
-  void WriteLog();
-  void Queue(std::string_view text);
-  void DrainAndClose();
-
-  // Responses (resolution of the target, heads, bodies, errors).
-  bool ResolveTarget();
-  bool SendHead();
-  void SendFirstBodyChunk();
-  void SendListing();
-  void SendError(int code);
-  void SendStatusOnly(int code);
-  bool IsFolderTarget() const;
-
-  CWebServer& server;
-  SocketHandle socket;
-  std::string clientAddress;
-  std::unique_ptr<CRequest> request;
-  std::optional<RequestParser> parser;
-  std::string queue;
-  std::size_t sent = 0;
-  FileHandle file;
-  std::string root;
-  bool responding = false;
-  DWORD acceptedAt;
-  DWORD lastProgress;
 };
 
 class CWebServer {

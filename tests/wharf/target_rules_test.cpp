@@ -100,6 +100,8 @@ TEST(TargetRulesTest, BasicCredentialsMustMatchExactly) {
       {"  basic dXNlcjpwYXNz  ", token, true},
       {"BASIC dXNlcjpwYXNz", token, true},
       {"Basic  dXNlcjpwYXNz", token, false},  // two spaces
+      {"BasicXdXNlcjpwYXNz", token, false},   // no space after the scheme
+      {"Basic\tdXNlcjpwYXNz", token, false},
       {"Basic dXNlcjpwYXNZ", token, false},
       {"Basic dXNlcjpwYXN", token, false},
       {"Basic dXNlcjpwYXNzz", token, false},
