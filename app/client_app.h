@@ -4,25 +4,25 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "app/signal_reaction.h"
 #include "base/handles.h"
 #include "config/client_settings.h"
 #include "config/log_file.h"
 #include "dialup/online_session.h"
 #include "dialup/ras_link.h"
+#include "dialup/session_clock.h"
 #include "isdn/capi_binding.h"
 #include "publish/web_server_control.h"
+#include "service/acknowledgement_exchange.h"
 #include "ui/framework/application.h"
 
+class ClientSignalActions;
 class MainDialog;
-class MessageWindow;
-class SplashWindow;
 
 // The application object: owns every long-lived part of the program, builds them up in
-// InitInstance and takes them down in Quit and ExitInstance.
-class ClientApp : public Application, private SignalActions {
+// InitInstance and takes them down in Quit and ExitInstance. What a signal sets off is
+// ClientSignalActions' work.
+class ClientApp : public Application {
  public:
   ClientApp();
   ~ClientApp() override;
@@ -35,24 +35,10 @@ class ClientApp : public Application, private SignalActions {
   // Tray menu commands.
   void OnCommand(int id);
   void OpenSettings();
-  // One step of the session clock, every 100 ms.
-  void OnClockTick();
+  // The main window's 100 ms timer.
+  void OnClockTick() { sessionClock.Tick(); }
   void OnQueryEndSession();
   void OnEndSession(bool ending);
-
-  // A command word of the service with its argument, from a signal or an acknowledgement answer.
-  void RunCommand(const std::string& word, const std::string& argument);
-  // Program and sound of an event of the online session ("GoOnline_Pre" ... "FKGoOffline_Post").
-  void RunEventActions(const std::string& eventName);
-  // Sent at once while the PC is believed online, else counted in AcknowledgeCounter.
-  void RequestAcknowledgement() override;
-  // inLine 0: starts a worker and returns 1; inLine 1: runs the exchange here and returns its
-  // complete flag; 0 when nothing was sent.
-  int SendAcknowledgement(int inLine);
-  // The message window with its caption and text; plays the news sound.
-  void ShowMessage(const std::string& caption, const std::string& text) override;
-  // Full paths of plug-ins that do not declare themselves certified.
-  void WarnAboutUncertifiedPlugins(const std::vector<std::string>& paths);
 
  protected:
   bool InitInstance() override;
@@ -81,19 +67,6 @@ class ClientApp : public Application, private SignalActions {
 
   void ShowStartupNotices();
   bool ValidateContentItems();
-  void ShowMessageWindow(const std::string& caption, const std::string& text, bool backslashN);
-
-  // What a signal sets off.
-  void StartProgram(const std::string& path, const std::string& parameters) override;
-  void PlaySoundFile(const std::string& path) override;
-  void PlayDataSound(const std::string& name) override;
-  void PostWizardSignal(int code) override;
-  void GoOnline() override;
-  void FKGoOnline() override;
-  void GoOffline() override;
-  void FKGoOffline() override;
-  void ShowModalMessageBox(const std::string& caption, const std::string& text) override;
-  void ShowSplash(const std::string& itemIds) override;
 
   // Construction order is the order the parts are built; destruction runs backwards.
   ClientSettings settings;
@@ -103,12 +76,9 @@ class ClientApp : public Application, private SignalActions {
   KernelHandle instanceMutex;
   std::unique_ptr<CWebServerControl> webServer;
   std::unique_ptr<MainDialog> mainDialog;
-  std::unique_ptr<SplashWindow> splashWindow;    // created on first use
-  std::unique_ptr<MessageWindow> messageWindow;  // created on first use
   OnlineSession session;
-  // The activation wizard while it runs; it hears of every signal.
-  HWND wizardWindow = nullptr;
+  SessionClock sessionClock{session};
+  AcknowledgementExchange acknowledgement{settings.AcknowledgeCounter};
+  std::unique_ptr<ClientSignalActions> signalActions;  // once the main window exists
   int settingsSheetOpen = 0;
-  // 1 while the program considers the PC online.
-  int believedOnline = 0;
 };

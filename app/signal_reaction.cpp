@@ -4,7 +4,6 @@
 
 #include "base/text.h"
 #include "config/client_settings.h"
-#include "dialup/online_session.h"
 
 namespace {
 
@@ -125,8 +124,7 @@ void RunCommand(std::string_view word, std::string_view argument, ClientSettings
 }
 
 void ReactToSignal(std::string_view callingNumber, std::string_view calledNumber,
-                   bool wizardRunning, ClientSettings& settings, OnlineSession& session,
-                   SignalActions& actions) {
+                   bool wizardRunning, ClientSettings& settings, SignalActions& actions) {
   const std::string calling = SignalNumber(callingNumber);
   const std::string called = SignalNumber(calledNumber);
   settings.FromISDN = calling;
@@ -153,11 +151,7 @@ void ReactToSignal(std::string_view callingNumber, std::string_view calledNumber
   // While the wizard runs, it sends the acknowledgement of its test signal itself.
   if (!wizardRunning) actions.RequestAcknowledgement();
 
-  // The service's answer to the user's test dial: from now on the session serves the signal.
-  if (dialCommand && session.state == OnlineState::TestDialUp && session.webServerPostFlag == 0) {
-    session.keepalivesDone = 0;
-    session.state = OnlineState::SignalDialUp;
-  }
+  if (dialCommand) actions.TakeOverTestDial();
 }
 
 void RunEventActions(std::string_view eventName, const ClientSettings& settings,

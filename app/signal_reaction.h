@@ -5,7 +5,6 @@
 #include <vector>
 
 struct ClientSettings;
-class OnlineSession;
 
 // The decisions of the reaction to a signal call and of the configured actions. No Win32 here:
 // everything the reaction does to the world goes through the interfaces below.
@@ -34,6 +33,8 @@ class SignalActions : public ConfiguredActions {
   virtual void FKGoOnline() = 0;
   virtual void GoOffline() = 0;
   virtual void FKGoOffline() = 0;
+  // A signal with a dial command arrived: the online session takes over the user's test dial.
+  virtual void TakeOverTestDial() = 0;
   // A message box without owner; returns when the user has closed it.
   virtual void ShowModalMessageBox(const std::string& caption, const std::string& text) = 0;
   // The message window.
@@ -68,10 +69,9 @@ void RunCommand(std::string_view word, std::string_view argument, ClientSettings
 
 // The whole reaction to a call: records the caller, feeds the activation wizard, runs the
 // commands of the caller's table entry and asks for the acknowledgement. The numbers come as
-// received; session is the online session the dial commands act on.
+// received.
 void ReactToSignal(std::string_view callingNumber, std::string_view calledNumber,
-                   bool wizardRunning, ClientSettings& settings, OnlineSession& session,
-                   SignalActions& actions);
+                   bool wizardRunning, ClientSettings& settings, SignalActions& actions);
 
 // Program and sound of one event of the online session ("GoOnline_Pre" ... "FKGoOffline_Post"),
 // when the feature's event actions are switched on.

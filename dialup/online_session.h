@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // What the online session is doing; the numbers are the ones the status and keepalive reports
 // use.
 enum class OnlineState {
@@ -19,15 +21,29 @@ enum class FeatureRequest {
   HangUpRequested = 3,
 };
 
-// The online session: when the PC goes online and when it hangs up. The requests of the
-// service's command words are taken here; the session clock that acts on them comes with the
-// dial-up work.
+// The record a keepalive worker hands back to the user-interface thread with WM_KEEPALIVE_DONE.
+struct KeepaliveRequest {
+  // NOT BUILT: the request and answer of the keepalive exchange.
+};
+
+// The online session: when the PC goes online and when it hangs up. Everything that changes it
+// comes through here: the service's requests, its answer to a test dial, the keepalives' results;
+// SessionClock steps it.
 class OnlineSession {
  public:
-  void GoOnline() {}
-  void FKGoOnline() {}
-  void GoOffline() {}
-  void FKGoOffline() {}
+  // The service's requests, from its command words.
+  void GoOnline();
+  void FKGoOnline();
+  void GoOffline();
+  void FKGoOffline();
+  // The service answered the user's test dial with a dial command: from now on the session
+  // serves the signal, unless the web server's request is still being reported.
+  void TakeOverTestDial();
+  // The keepalive worker's record, back on the user-interface thread; released here.
+  void OnKeepaliveDone(std::unique_ptr<KeepaliveRequest> request);
+
+  // 1 while the program considers the PC online; a PC on a network card always is.
+  int believedOnline = 0;
 
   OnlineState state = OnlineState::Idle;
   FeatureRequest onlineRequest = FeatureRequest::None;

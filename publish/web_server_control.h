@@ -2,7 +2,7 @@
 
 #include "config/client_settings.h"
 
-// Runs the user's web server through the HTTP server library; filled in by the publishing work.
+// Runs the user's web server through the HTTP server library.
 class CWebServerControl {
  public:
   // Brings the server up or down as the settings ask.

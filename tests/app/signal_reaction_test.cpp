@@ -15,6 +15,9 @@ using Events = std::vector<std::string>;
 
 class RecordingActions : public SignalActions {
  public:
+  // The session, when a test looks at what the dial commands did to it.
+  explicit RecordingActions(OnlineSession* session = nullptr) : session(session) {}
+
   void StartProgram(const std::string& path, const std::string& parameters) override {
     events.push_back("StartProgram " + path + "|" + parameters);
   }
@@ -30,6 +33,9 @@ class RecordingActions : public SignalActions {
   void FKGoOnline() override { events.push_back("FKGoOnline"); }
   void GoOffline() override { events.push_back("GoOffline"); }
   void FKGoOffline() override { events.push_back("FKGoOffline"); }
+  void TakeOverTestDial() override {
+    if (session) session->TakeOverTestDial();
+  }
   void ShowModalMessageBox(const std::string& caption, const std::string& text) override {
     events.push_back("ModalBox " + caption + "|" + text);
   }
@@ -41,6 +47,9 @@ class RecordingActions : public SignalActions {
   }
 
   Events events;
+
+ private:
+  OnlineSession* session;
 };
 
 ClientSettings SettingsWith(std::vector<std::string> table) {
@@ -191,8 +200,8 @@ TEST(SignalReactionTest, RunsTheCallersCommandsAndAsksForTheAcknowledgement) {
     settings.FilterMSNActive = c.filterActive;
     settings.FilterMSN = c.filterMsn;
     OnlineSession session;
-    RecordingActions actions;
-    ReactToSignal(c.calling, c.called, c.wizardRunning, settings, session, actions);
+    RecordingActions actions(&session);
+    ReactToSignal(c.calling, c.called, c.wizardRunning, settings, actions);
     EXPECT_EQ(actions.events, c.expected);
     EXPECT_EQ(settings.FromISDN, c.fromIsdn);
   }
@@ -225,8 +234,8 @@ TEST(SignalReactionTest, TellsTheWizardHowItsTestSignalArrived) {
     settings.FilterMSNActive = c.filterActive;
     settings.FilterMSN = "4711";
     OnlineSession session;
-    RecordingActions actions;
-    ReactToSignal(c.calling, c.called, true, settings, session, actions);
+    RecordingActions actions(&session);
+    ReactToSignal(c.calling, c.called, true, settings, actions);
     ASSERT_FALSE(actions.events.empty());
     EXPECT_EQ(actions.events.front(), "Wizard " + std::to_string(c.expectedCode));
   }
@@ -357,8 +366,8 @@ TEST(SignalReactionTest, ADialCommandTurnsTheUsersTestDialIntoASignalSession) {
     session.state = c.state;
     session.webServerPostFlag = c.webServerPostFlag;
     session.keepalivesDone = 3;
-    RecordingActions actions;
-    ReactToSignal("0301", c.called, false, settings, session, actions);
+    RecordingActions actions(&session);
+    ReactToSignal("0301", c.called, false, settings, actions);
     EXPECT_EQ(session.state, c.expectedState);
     EXPECT_EQ(session.keepalivesDone, c.expectedKeepalivesDone);
   }

@@ -1,0 +1,16 @@
+#include "dialup/online_session.h"
+
+// NOT BUILT: dialling and hanging up on the service's requests; they are not taken yet.
+void OnlineSession::GoOnline() {}
+void OnlineSession::FKGoOnline() {}
+void OnlineSession::GoOffline() {}
+void OnlineSession::FKGoOffline() {}
+
+void OnlineSession::TakeOverTestDial() {
+  if (state != OnlineState::TestDialUp || webServerPostFlag != 0) return;
+  keepalivesDone = 0;
+  state = OnlineState::SignalDialUp;
+}
+
+// NOT BUILT: the keepalive's answer and the session's bookkeeping; the record is only released.
+void OnlineSession::OnKeepaliveDone(std::unique_ptr<KeepaliveRequest> /*request*/) {}
