@@ -122,6 +122,10 @@ TEST_F(ClientNoticesTest, SetupStillNeededWelcomesWithoutNotices) {
   ASSERT_NE(box, nullptr) << "no welcome box";
   EXPECT_EQ(WaitForMessageWindow(client, 0), nullptr);
   PostMessageA(box, WM_COMMAND, IDOK, 0);
+  // The box, hidden while it closes, carries the main window's title too.
+  const auto boxGone =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientStartWaitMs);
+  while (IsWindow(box) && std::chrono::steady_clock::now() < boxGone) Sleep(20);
 
   HWND main = WaitForMainWindow(client);
   ASSERT_NE(main, nullptr);
