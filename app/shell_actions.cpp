@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/signal_reaction.h"
 #include "base/handles.h"
 #include "base/text.h"
 #include "config/folders.h"
