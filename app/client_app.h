@@ -6,8 +6,11 @@
 #include <string>
 
 #include "base/handles.h"
+#include "base/module_path.h"
 #include "config/client_settings.h"
+#include "config/file_log_sink.h"
 #include "config/log_file.h"
+#include "config/registry_profile_store.h"
 #include "dialup/online_session.h"
 #include "dialup/ras_link.h"
 #include "dialup/session_clock.h"
@@ -69,10 +72,12 @@ class ClientApp : public Application {
   bool ValidateContentItems();
 
   // Construction order is the order the parts are built; destruction runs backwards.
-  ClientSettings settings;
+  RegistryProfileStore profileStore{RegistryProfileStore::RunningProgramName()};
+  ClientSettings settings{ProgramFolder()};
   RasLink rasLink;
   CCapiBinding capi;
-  LogFile log;
+  FileLogSink logSink{LogPathFor(ExecutablePath())};
+  LogFile log{logSink};
   KernelHandle instanceMutex;
   std::unique_ptr<CWebServerControl> webServer;
   std::unique_ptr<MainDialog> mainDialog;

@@ -4,11 +4,8 @@
 #include <charconv>
 #include <variant>
 
-#include "base/module_path.h"
-#include "config/folders.h"
 #include "config/password_scrambler.h"
 #include "config/profile_store.h"
-#include "config/registry_profile_store.h"
 #include "service/md5_digest.h"
 #include "service/rotation_queue.h"
 
@@ -188,23 +185,12 @@ void SaveList(ProfileStore& store, std::string_view name, const ActionList& list
 
 }  // namespace
 
-ClientSettings::ClientSettings() : ClientSettings(ProgramFolder()) {}
-
 ClientSettings::ClientSettings(std::string_view programFolder)
     : VeltrixSoundToPlay(std::string(programFolder) + "data\\default.wav"),
       ServerPublicDir(std::string(programFolder) + "Webseite\\Weltweit\\"),
       ServerPrivateDir(std::string(programFolder) + "Webseite\\Privat\\") {
   OnlinePasswort = ScramblePassword("", OnlineUsername);
   Serverpu = ScramblePassword("", OnlineUsername);
-}
-
-void ClientSettings::Load() {
-  Load(RegistryProfileStore(RegistryProfileStore::RunningProgramName()));
-}
-
-void ClientSettings::Save() {
-  RegistryProfileStore store(RegistryProfileStore::RunningProgramName());
-  Save(store);
 }
 
 void ClientSettings::Load(const ProfileStore& store) {
@@ -231,10 +217,6 @@ void ClientSettings::Save(ProfileStore& store) {
     }
   }
   for (const auto& list : kListKeys) SaveList(store, list.name, list.field(*this));
-}
-
-bool ClientSettings::NeedsSetup() {
-  return NeedsSetup(RegistryProfileStore(RegistryProfileStore::RunningProgramName()));
 }
 
 bool ClientSettings::NeedsSetup(const ProfileStore& store) {

@@ -15,19 +15,14 @@ using ActionList = std::vector<std::string>;
 // Constructed with defaults, loaded once at start-up, saved at exit and whenever a Part that
 // changes them asks.
 struct ClientSettings {
-  // Defaults with the folders beside the running executable.
-  ClientSettings();
   // Defaults with the given program folder (ending in a backslash).
   explicit ClientSettings(std::string_view programFolder);
 
-  // Registry of the running program: HKEY_CURRENT_USER\Software\Sarnova\<program name>.
-  void Load();
-  void Save();
+  // The program keeps them in the registry (RegistryProfileStore), tests in memory.
   void Load(const ProfileStore& store);
   void Save(ProfileStore& store);
 
   // True while the stored "User" is missing or "<needssetup>"; reads the store, not the record.
-  static bool NeedsSetup();
   static bool NeedsSetup(const ProfileStore& store);
 
   // Stores the MD5 digest and the length of the service password; the password itself is not

@@ -1,10 +1,5 @@
 #include "config/log_file.h"
 
-#include <cstdio>
-
-#include "base/module_path.h"
-#include "config/folders.h"
-
 std::string LogPathFor(std::string_view executablePath) {
   std::string path(executablePath);
   size_t dot = path.rfind('.');
@@ -23,10 +18,6 @@ std::string FormatLogLine(const std::tm& localTime, std::string_view text) {
   return line;
 }
 
-LogFile::LogFile() : LogFile(LogPathFor(ExecutablePath())) {}
-
-LogFile::LogFile(std::string path) : path(std::move(path)) {}
-
 void LogFile::Switch(int logFileLevel) {
   enabled = logFileLevel >= 1;
 }
@@ -37,10 +28,6 @@ void LogFile::Write(std::string_view text) {
   std::tm localTime = {};
   if (const std::tm* converted = std::localtime(&now)) localTime = *converted;
   std::string line = FormatLogLine(localTime, text);
-  line += '\n';
-  // Text mode turns the line feed into CR LF on disk.
-  std::FILE* file = std::fopen(path.c_str(), "a");
-  if (!file) return;
-  std::fwrite(line.data(), 1, line.size(), file);
-  std::fclose(file);
+  line += "\r\n";
+  sink.Append(line);
 }

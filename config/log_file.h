@@ -4,24 +4,29 @@
 #include <string>
 #include <string_view>
 
-// The program's log file beside the executable. Each line is appended with its own
-// open/append/close, so other programs may read or delete the file between lines.
+// Where the log's lines go. The program appends them to the file beside its executable
+// (FileLogSink); each line arrives whole, with its CR LF.
+class LogSink {
+ public:
+  virtual ~LogSink() = default;
+  virtual void Append(std::string_view line) = 0;
+};
+
+// The program's log: stamped lines, switched on and off by the logging level.
 class LogFile {
  public:
-  // Log beside the running executable; enabled until the first Switch.
-  LogFile();
-  explicit LogFile(std::string path);
+  // Enabled until the first Switch.
+  explicit LogFile(LogSink& sink) : sink(sink) {}
 
   // Logging is on for a level of 1 or more.
   void Switch(int logFileLevel);
   void Write(std::string_view text);
 
-  const std::string& Path() const { return path; }
   bool Enabled() const { return enabled; }
 
  private:
   bool enabled = true;
-  std::string path;
+  LogSink& sink;
 };
 
 // The executable path without its extension, followed by "_log.txt".

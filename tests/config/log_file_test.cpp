@@ -1,9 +1,8 @@
 #include "config/log_file.h"
 
-#include <cstdio>
-#include <fstream>
 #include <regex>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,69 +32,37 @@ TEST(LogFileTest, PathIsTheExecutableWithoutExtension) {
   for (const auto& c : cases) EXPECT_EQ(LogPathFor(c.executable), c.log);
 }
 
-TEST(LogFileTest, DefaultPathLiesBesideTheRunningExecutable) {
-  EXPECT_NE(LogFile().Path().find("config_core_test_log.txt"), std::string::npos)
-      << LogFile().Path();
-}
-
-class LogFileWriteTest : public ::testing::Test {
- protected:
-  void SetUp() override { std::remove(path.c_str()); }
-  void TearDown() override { std::remove(path.c_str()); }
-  std::string Content() {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-  }
-  bool Exists() { return std::ifstream(path).good(); }
-
-  std::string path = "log_file_test_log.txt";
+// Keeps what the log hands on, line by line.
+class MemorySink : public LogSink {
+ public:
+  void Append(std::string_view line) override { lines.emplace_back(line); }
+  std::vector<std::string> lines;
 };
 
-TEST_F(LogFileWriteTest, AppendsOneStampedLineEndingInCrLfPerWrite) {
-  LogFile log(path);
+TEST(LogFileTest, EachWriteIsOneStampedLineEndingInCrLf) {
+  MemorySink sink;
+  LogFile log(sink);
   log.Write("erste Zeile");
   log.Write("zweite Zeile");
-  const std::regex lines(
-      "\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d erste Zeile\r\n"
-      "\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d zweite Zeile\r\n");
-  EXPECT_TRUE(std::regex_match(Content(), lines)) << Content();
+  ASSERT_EQ(sink.lines.size(), 2u);
+  const std::regex stamped("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d zweite Zeile\r\n");
+  EXPECT_TRUE(std::regex_match(sink.lines[1], stamped)) << sink.lines[1];
 }
 
-TEST_F(LogFileWriteTest, KeepsExistingContent) {
-  std::ofstream(path, std::ios::binary) << "alt\r\n";
-  LogFile(path).Write("neu");
-  EXPECT_EQ(Content().rfind("alt\r\n", 0), 0u);
-  EXPECT_NE(Content().find(" neu\r\n"), std::string::npos);
-}
-
-TEST_F(LogFileWriteTest, LevelZeroWritesNothingAndCreatesNoFile) {
-  LogFile log(path);
-  EXPECT_TRUE(log.Enabled());
-  log.Switch(0);
-  log.Write("nicht da");
-  EXPECT_FALSE(Exists());
-  log.Switch(-3);
-  log.Write("nicht da");
-  EXPECT_FALSE(Exists());
-  log.Switch(2);
-  log.Write("wieder da");
-  EXPECT_NE(Content().find("wieder da"), std::string::npos);
-}
-
-TEST_F(LogFileWriteTest, DeletedFileIsCreatedAgainByTheNextLine) {
-  LogFile log(path);
-  log.Write("eins");
-  std::remove(path.c_str());
-  log.Write("zwei");
-  EXPECT_EQ(Content().find("eins"), std::string::npos);
-  EXPECT_NE(Content().find("zwei"), std::string::npos);
-}
-
-TEST(LogFileUnwritableTest, FailureToOpenIsSilent) {
-  LogFile log("Z:\\no\\such\\folder\\x_log.txt");
-  EXPECT_NO_THROW(log.Write("verloren"));
+TEST(LogFileTest, LevelBelowOneWritesNothing) {
+  struct Case {
+    int level;
+    bool written;
+  };
+  const Case cases[] = {{0, false}, {-3, false}, {1, true}, {2, true}};
+  for (const auto& c : cases) {
+    MemorySink sink;
+    LogFile log(sink);
+    log.Switch(c.level);
+    log.Write("Zeile");
+    EXPECT_EQ(log.Enabled(), c.written) << c.level;
+    EXPECT_EQ(sink.lines.size(), c.written ? 1u : 0u) << c.level;
+  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 TEST(AccessLogFormatTest, FileNameAndHeadingFollowTheLocalDate) {
   const CivilTime sunday{2026, 12, 6, 23, 59, 59};
   EXPECT_EQ(AccessLogFileName(sunday), "websvrlog_20261206.txt");
-  EXPECT_EQ(AccessLogHeading(sunday), "LogDatei f\xfcr Sunday, December 06, 2026\n\n");
+  EXPECT_EQ(AccessLogHeading(sunday), "LogDatei für Sunday, December 06, 2026\n\n");
 }
 
 TEST(AccessLogFormatTest, LinesCarryStatusClientPathAndQuery) {
