@@ -1,46 +1,70 @@
 #include "publish/arithmetic_coder.h"
 
 #include <algorithm>
+#include <bit>
 
 using namespace arithmetic_coding;
 
 namespace {
 constexpr std::size_t kReadChunk = 1 << 16;
-}
+constexpr std::uint32_t kCodeMask = (1u << kCodeBits) - 1;
+// Bits of a 32-bit word above the code space.
+constexpr unsigned kSpareBits = 32 - kCodeBits;
+}  // namespace
 
 AdaptiveModel::AdaptiveModel(std::size_t symbols, std::uint32_t increment, std::uint32_t limit)
-    : increment(increment), limit(limit), frequency(symbols) {
+    : increment(increment), limit(limit), frequency(symbols), tree(symbols + 1), topStep(1) {
+  while (topStep * 2 <= symbols) topStep *= 2;
   Reset();
 }
 
 void AdaptiveModel::Reset() {
   std::fill(frequency.begin(), frequency.end(), std::max<std::uint32_t>(increment, 1));
-  total = static_cast<std::uint32_t>(frequency.size()) * frequency.front();
+  BuildTree();
+}
+
+void AdaptiveModel::BuildTree() {
+  total = 0;
+  for (std::size_t i = 1; i < tree.size(); ++i) {
+    tree[i] = frequency[i - 1];
+    total += frequency[i - 1];
+  }
+  for (std::size_t i = 1; i < tree.size(); ++i) {
+    const std::size_t parent = i + (i & (~i + 1));
+    if (parent < tree.size()) tree[parent] += tree[i];
+  }
 }
 
 std::uint32_t AdaptiveModel::CumulativeBelow(std::size_t symbol) const {
   std::uint32_t sum = 0;
-  for (std::size_t s = 0; s < symbol; ++s) sum += frequency[s];
+  for (std::size_t i = symbol; i > 0; i &= i - 1) sum += tree[i];
   return sum;
 }
 
 std::size_t AdaptiveModel::Find(std::uint32_t target, std::uint32_t& below) const {
-  std::uint32_t sum = 0;
   std::size_t symbol = 0;
-  while (sum + frequency[symbol] <= target) sum += frequency[symbol++];
-  below = sum;
+  std::uint32_t remaining = target;
+  for (std::size_t step = topStep; step > 0; step >>= 1) {
+    const std::size_t next = symbol + step;
+    if (next < tree.size() && tree[next] <= remaining) {
+      symbol = next;
+      remaining -= tree[next];
+    }
+  }
+  below = target - remaining;
   return symbol;
 }
 
 void AdaptiveModel::Update(std::size_t symbol) {
+  if (increment == 0) return;
   frequency[symbol] += increment;
   total += increment;
-  if (total <= limit) return;
-  total = 0;
-  for (std::uint32_t& f : frequency) {
-    f = (f + 1) >> 1;
-    total += f;
+  if (total > limit) {
+    for (std::uint32_t& f : frequency) f = (f + 1) >> 1;
+    BuildTree();
+    return;
   }
+  for (std::size_t i = symbol + 1; i < tree.size(); i += i & (~i + 1)) tree[i] += increment;
 }
 
 void ArithmeticEncoder::Encode(AdaptiveModel& model, std::size_t symbol) {
@@ -50,44 +74,60 @@ void ArithmeticEncoder::Encode(AdaptiveModel& model, std::size_t symbol) {
   low += step * below;
   // The last symbol takes what the integer division left over.
   range = below + frequency < model.Total() ? step * frequency : range - step * below;
-  while (range <= kQuarter) {
-    if (low + range <= kHalf) {
-      Emit(0);
-    } else if (low >= kHalf) {
-      Emit(1);
-      low -= kHalf;
-    } else {
-      ++pendingBits;
-      low -= kQuarter;
-    }
-    low <<= 1;
-    range <<= 1;
-  }
+  Renormalise();
   model.Update(symbol);
+}
+
+// Doubles the range until it exceeds a quarter of the code space. Step by step, each doubling
+// emits the top bit when low and high share it, or defers a bit while the range straddles the
+// middle; a straddling range keeps straddling, so a renormalisation is a run of shared leading
+// bits followed by a run of deferred ones, and both runs are taken at once here.
+void ArithmeticEncoder::Renormalise() {
+  if (range > kQuarter) return;
+  const unsigned rangeWidth = static_cast<unsigned>(std::bit_width(range));
+  const unsigned doublings = (std::has_single_bit(range) ? 26u : 25u) - rangeWidth;
+  const std::uint32_t high = low + range - 1;
+  const std::uint32_t differing = (low ^ high) & (kCodeMask);
+  const unsigned sharedBits =
+      differing == 0 ? kCodeBits : static_cast<unsigned>(std::countl_zero(differing)) - kSpareBits;
+  const unsigned shared = std::min(sharedBits, doublings);
+  if (shared > 0) {
+    Emit((low >> (kCodeBits - 1)) & 1u);
+    PutBits((low >> (kCodeBits - shared)) & ((1u << (shared - 1)) - 1), shared - 1);
+    low = static_cast<std::uint32_t>((static_cast<std::uint64_t>(low) << shared) & kCodeMask);
+  }
+  const unsigned deferred = doublings - shared;
+  if (deferred > 0) {
+    // Each deferring step takes off a quarter and doubles: the top two bits, 01, drop out.
+    pendingBits += deferred;
+    low = static_cast<std::uint32_t>((static_cast<std::uint64_t>(low) << deferred) & (kHalf - 1));
+  }
+  range <<= doublings;
 }
 
 void ArithmeticEncoder::Flush() {
   for (unsigned bit = kCodeBits; bit-- > 0;) Emit((low >> bit) & 1u);
-  if (partialBits > 0) {
-    bytes.push_back(static_cast<std::uint8_t>(partialByte << (8 - partialBits)));
-    partialByte = 0;
-    partialBits = 0;
-  }
+  if (bufferedBits > 0) PutBits(0, 8 - bufferedBits);
 }
 
 // A bit whose value was open while the range straddled the middle follows as the opposite of
 // the next decided bit.
 void ArithmeticEncoder::Emit(unsigned bit) {
-  PutBit(bit);
-  for (; pendingBits > 0; --pendingBits) PutBit(bit ^ 1u);
+  PutBits(bit, 1);
+  const std::uint32_t opposite = bit != 0 ? 0u : 0xFFFFFFu;
+  for (; pendingBits >= 24; pendingBits -= 24) PutBits(opposite, 24);
+  if (pendingBits > 0) {
+    PutBits(opposite & ((1u << pendingBits) - 1), static_cast<unsigned>(pendingBits));
+    pendingBits = 0;
+  }
 }
 
-void ArithmeticEncoder::PutBit(unsigned bit) {
-  partialByte = (partialByte << 1) | bit;
-  if (++partialBits == 8) {
-    bytes.push_back(static_cast<std::uint8_t>(partialByte));
-    partialByte = 0;
-    partialBits = 0;
+void ArithmeticEncoder::PutBits(std::uint32_t value, unsigned count) {
+  bitBuffer = (bitBuffer << count) | value;
+  bufferedBits += count;
+  while (bufferedBits >= 8) {
+    bufferedBits -= 8;
+    bytes.push_back(static_cast<std::uint8_t>(bitBuffer >> bufferedBits));
   }
 }
 

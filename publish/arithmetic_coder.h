@@ -15,7 +15,8 @@ inline constexpr std::uint32_t kQuarter = 1u << (kCodeBits - 2);
 inline constexpr std::uint32_t kInitialRange = kHalf;
 }  // namespace arithmetic_coding
 
-// An adaptive frequency table. Symbols are numbered from 0 here.
+// An adaptive frequency table. Symbols are numbered from 0 here. Cumulative frequencies come
+// from a binary indexed tree, so models of 128 symbols cost a few steps per symbol.
 class AdaptiveModel {
  public:
   // An increment of 0 makes a fixed table of equal frequencies.
@@ -35,6 +36,10 @@ class AdaptiveModel {
   std::uint32_t limit;
   std::uint32_t total = 0;
   std::vector<std::uint32_t> frequency;
+  std::vector<std::uint32_t> tree;  // tree[i] sums frequency[i - (i & -i) .. i - 1]
+  std::size_t topStep;              // largest power of two not above the symbol count
+
+  void BuildTree();
 };
 
 class ArithmeticEncoder {
@@ -46,14 +51,16 @@ class ArithmeticEncoder {
   std::vector<std::uint8_t>& Bytes() { return bytes; }
 
  private:
+  void Renormalise();
   void Emit(unsigned bit);
-  void PutBit(unsigned bit);
+  // Appends up to 24 bits, the last one in the lowest bit of `value`.
+  void PutBits(std::uint32_t value, unsigned count);
 
   std::uint32_t low = 0;
   std::uint32_t range = arithmetic_coding::kInitialRange;
   std::uint64_t pendingBits = 0;
-  std::uint32_t partialByte = 0;
-  unsigned partialBits = 0;
+  std::uint32_t bitBuffer = 0;  // the last `bufferedBits` bits not yet in whole bytes
+  unsigned bufferedBits = 0;
   std::vector<std::uint8_t> bytes;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <numeric>
 
 #include "publish/arithmetic_coder.h"
@@ -89,6 +90,20 @@ BlockEnd FillBlock(RunUnitReader& reader, std::vector<std::uint8_t>& block) {
   return BlockEnd::kFull;
 }
 
+// Position of a byte in the move-to-front list, found four bytes at a time.
+unsigned IndexOf(const std::array<std::uint8_t, 256>& recent, std::uint8_t byte) {
+  const std::uint32_t pattern = byte * 0x01010101u;
+  for (unsigned i = 0;; i += 4) {
+    std::uint32_t word;
+    std::memcpy(&word, &recent[i], sizeof word);
+    const std::uint32_t x = word ^ pattern;
+    if (((x - 0x01010101u) & ~x & 0x80808080u) != 0) {
+      while (recent[i] != byte) ++i;
+      return i;
+    }
+  }
+}
+
 class StreamEncoder {
  public:
   explicit StreamEncoder(ByteSink& output) : output(output) {}
@@ -104,13 +119,12 @@ class StreamEncoder {
     std::iota(recent.begin(), recent.end(), 0);
     std::size_t zeros = 0;
     for (const std::uint8_t byte : lastColumn) {
-      const auto found = std::find(recent.begin(), recent.end(), byte);
-      const auto index = static_cast<unsigned>(found - recent.begin());
+      const unsigned index = IndexOf(recent, byte);
       if (index == 0) {
         ++zeros;
         continue;
       }
-      std::copy_backward(recent.begin(), found, found + 1);
+      std::copy_backward(recent.begin(), recent.begin() + index, recent.begin() + index + 1);
       recent[0] = byte;
       EncodeZeroRun(zeros);
       zeros = 0;

@@ -64,6 +64,7 @@ class StreamDecoder {
       std::size_t length = 0;
       if (!DecodeBlock(decoder, origin, length, last)) return Fail(error);
       if (!RestoreBlock(origin, length, last)) return Fail(error);
+      ++blocks;
     }
     const std::uint32_t storedCrc = DecodeWord(decoder, models);
     if (!Sound(decoder)) return Fail(error);
@@ -72,7 +73,7 @@ class StreamDecoder {
     if (!decoder.AtLowEnd() || !bits.AtPaddedEnd()) {
       return Fail(bits.ReadFailed() ? kReadError : "damaged stream: data after the end");
     }
-    return {true, ""};
+    return {true, "", blocks};
   }
 
  private:
@@ -97,7 +98,7 @@ class StreamDecoder {
     return false;
   }
 
-  DecompressResult Fail(const std::string& text) { return {false, text}; }
+  DecompressResult Fail(const std::string& text) { return {false, text, blocks}; }
 
   // Decodes the block's word and its move-to-front values into the last column.
   bool DecodeBlock(ArithmeticDecoder& decoder, std::uint32_t& origin, std::size_t& length,
@@ -186,6 +187,7 @@ class StreamDecoder {
   std::vector<std::uint8_t> lastColumn;
   std::vector<std::uint32_t> next;
   std::vector<std::uint8_t> block;
+  std::size_t blocks = 0;
   std::string error;
 };
 
@@ -197,11 +199,11 @@ DecompressResult DecompressStream(ByteSource& input, ByteSink& output) {
 
 DecompressResult DecompressFile(const std::string& inputPath, const std::string& outputPath) {
   FileSource input(inputPath);
-  if (!input.IsOpen()) return {false, "cannot open " + inputPath};
+  if (!input.IsOpen()) return {false, "cannot open " + inputPath, 0};
   FileSink output(outputPath);
-  if (!output.IsOpen()) return {false, "cannot create " + outputPath};
+  if (!output.IsOpen()) return {false, "cannot create " + outputPath, 0};
   DecompressResult result = DecompressStream(input, output);
-  if (result.ok && !output.Commit()) result = {false, "cannot write " + outputPath};
+  if (result.ok && !output.Commit()) result = {false, "cannot write " + outputPath, result.blocks};
   return result;
 }
 

@@ -11,7 +11,8 @@
 // service receives. Holds one block at a time, whatever the stream's length.
 struct DecompressResult {
   bool ok = false;
-  std::string error;  // one line, empty on success
+  std::string error;       // one line, empty on success
+  std::size_t blocks = 0;  // blocks decoded, the last one included
 };
 
 // Decodes the stream block by block into `output`. Bytes of a stream that turns out damaged may
