@@ -12,6 +12,19 @@ constexpr char kFieldSeparator = '\t';
 constexpr char kCertifiedTag[] = "[certified]";
 constexpr char kNotCertifiedTag[] = "[nc]";
 
+// Texts from plug-ins go into tab-separated lines and records: a line end or a stray tab in
+// them would forge lines or shift fields for the service, so they become blanks.
+std::string WithoutBreaks(std::string_view text, std::string_view breaks) {
+  std::string clean(text);
+  for (char& c : clean) {
+    if (breaks.find(c) != std::string_view::npos) c = ' ';
+  }
+  return clean;
+}
+
+constexpr std::string_view kLineBreaks = "\r\n";
+constexpr std::string_view kFieldBreaks = "\t\r\n";
+
 }  // namespace
 
 std::string IndexTimeStamp(const IndexTime& time) {
@@ -25,10 +38,10 @@ std::string PluginIndexRecord(const PluginIndexEntry& entry) {
   std::string record;
   for (const std::string* field :
        {&entry.fileName, &entry.digest, &entry.extensionList, &entry.author}) {
-    record += *field;
+    record += WithoutBreaks(*field, kFieldBreaks);
     record += kFieldSeparator;
   }
-  record += entry.description;
+  record += WithoutBreaks(entry.description, kFieldBreaks);
   record += entry.certified ? kCertifiedTag : kNotCertifiedTag;
   return record;
 }
@@ -47,9 +60,10 @@ std::string IndexLine(const IndexedFile& file) {
   line += kFieldSeparator;
   line += std::to_string(size);
   line += kFieldSeparator;
-  line += file.description.typeLabel;
+  line += WithoutBreaks(file.description.typeLabel, kFieldBreaks);
   line += kFieldSeparator;
-  line += file.description.text;
+  // The description's own tabs separate its seven fields and stay.
+  line += WithoutBreaks(file.description.text, kLineBreaks);
   line += '\n';
   return line;
 }

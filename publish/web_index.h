@@ -39,7 +39,7 @@ struct PluginIndexEntry {
 };
 
 // Tab-separated fields and directly the tag "[certified]" or "[nc]"; no line end, so records
-// stand one after the other.
+// stand one after the other. Tabs and line ends inside the plug-in's texts become blanks.
 std::string PluginIndexRecord(const PluginIndexEntry& entry);
 
 // "/" + folders below the public folder each followed by "/" + file name, path-encoded.
@@ -54,7 +54,8 @@ struct IndexedFile {
 };
 
 // URL path, time, size, type label and description, tab-separated, ending in "\n". The size is
-// written as its low 32 bits read as a signed number, the form the service reads.
+// written as its low 32 bits read as a signed number, the form the service reads. Line ends in
+// the plug-in's texts, and tabs in its type label, become blanks, so a line stays one line.
 std::string IndexLine(const IndexedFile& file);
 
 // The line in front of the compressed stream: the start of the build, a line feed alone.

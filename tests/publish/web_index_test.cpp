@@ -38,6 +38,8 @@ TEST(WebIndexTest, IndexLineHoldsPathTimeSizeLabelAndDescription) {
       // Beyond 2 GiB the low 32 bits read as a signed number, as the service expects.
       {0x80000000LL, {"iso", ""}, "/x\t20010203120405\t-2147483648\tiso\t\n"},
       {0x100000005LL, {"", ""}, "/x\t20010203120405\t5\t\t\n"},
+      // A plug-in's line end must not forge a line of its own for the service.
+      {9, {"T\tX", "eins\nzwei\r\tdrei"}, "/x\t20010203120405\t9\tT X\teins zwei \tdrei\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IndexLine({"/x", kNoon, c.size, c.description}), c.expected) << c.size;
@@ -47,10 +49,10 @@ TEST(WebIndexTest, IndexLineHoldsPathTimeSizeLabelAndDescription) {
 TEST(WebIndexTest, PluginRecordsEndInTheirTagAndStandDirectlyTogether) {
   const PluginIndexEntry certified{
       "tunesift.dll", "0123456789abcdef0123456789abcdef", "mp3;", "Autor", "MP3-Filter", true};
-  const PluginIndexEntry unreadable{"fremd.dll", "", "txt", "", "", false};
+  const PluginIndexEntry unreadable{"fremd.dll", "", "txt", "A\tB", "Zeile\nZwei", false};
   EXPECT_EQ(PluginIndexRecord(certified) + PluginIndexRecord(unreadable),
             "tunesift.dll\t0123456789abcdef0123456789abcdef\tmp3;\tAutor\tMP3-Filter[certified]"
-            "fremd.dll\t\ttxt\t\t[nc]");
+            "fremd.dll\t\ttxt\tA B\tZeile Zwei[nc]");
 }
 
 TEST(WebIndexTest, PublishedHeaderIsFourteenDigitsAndALineFeed) {
