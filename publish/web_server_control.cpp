@@ -19,7 +19,7 @@ constexpr DWORD kMaxVariableLength = 32;
 std::optional<std::string> PortOverride() {
   char text[kMaxVariableLength + 1] = {};
   const DWORD length = GetEnvironmentVariableA(kPortVariable, text, sizeof text);
-  if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+  if (length == 0) return std::nullopt;
   // Too long for a port: handed on as is, so it is refused like any other bad value.
   if (length > kMaxVariableLength) return std::string(kMaxVariableLength + 1, 'x');
   return std::string(text, length);
