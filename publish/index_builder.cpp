@@ -6,6 +6,7 @@
 #include "config/folders.h"
 #include "publish/bzipper.h"
 #include "publish/index_scan.h"
+#include "publish/local_file_time.h"
 #include "publish/web_index.h"
 #include "service/md5_digest.h"
 
@@ -13,23 +14,6 @@ namespace {
 
 constexpr std::size_t kCopyBufferSize = 32 * 1024;
 constexpr char kPluginFolderName[] = "plugins";
-
-IndexTime IndexTimeOf(const SYSTEMTIME& time) {
-  return {time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond};
-}
-
-IndexTime LocalIndexTime(const FILETIME& utc) {
-  FILETIME local{};
-  SYSTEMTIME fields{};
-  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &fields)) return {};
-  return IndexTimeOf(fields);
-}
-
-IndexTime LocalIndexTimeNow() {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  return IndexTimeOf(now);
-}
 
 class FileSystemLister : public FolderLister {
  public:
@@ -42,8 +26,7 @@ class FileSystemLister : public FolderLister {
       const FolderEntry entry{found.cFileName,
                               (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                               (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0,
-                              static_cast<std::int64_t>((std::uint64_t{found.nFileSizeHigh} << 32) |
-                                                        found.nFileSizeLow),
+                              FileSizeOf(found.nFileSizeHigh, found.nFileSizeLow),
                               LocalIndexTime(found.ftLastWriteTime)};
       if (!visit(entry)) return;
     } while (FindNextFileA(find.Get(), &found));

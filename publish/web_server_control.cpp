@@ -7,6 +7,7 @@
 #include "base/module_path.h"
 #include "config/client_settings.h"
 #include "publish/index_builder.h"
+#include "publish/local_file_time.h"
 #include "wharf/wharf_library.h"
 
 namespace {
@@ -28,15 +29,8 @@ std::optional<std::string> PortOverride() {
 std::optional<IndexFileStatus> FileStatus(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-  FILETIME local{};
-  SYSTEMTIME time{};
-  if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) ||
-      !FileTimeToSystemTime(&local, &time)) {
-    return std::nullopt;
-  }
-  return IndexFileStatus{
-      {time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond},
-      static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow)};
+  return IndexFileStatus{LocalIndexTime(data.ftLastWriteTime),
+                         FileSizeOf(data.nFileSizeHigh, data.nFileSizeLow)};
 }
 
 }  // namespace
