@@ -172,6 +172,19 @@ SOCKET Connect(int port) {
   return s;
 }
 
+int FreeLoopbackPort() {
+  const SocketHandle s(socket(AF_INET, SOCK_STREAM, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int length = sizeof address;
+  if (bind(s.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(s.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return 0;
+  }
+  return ntohs(address.sin_port);
+}
+
 HttpResponse ParseResponse(const std::string& raw) {
   HttpResponse r;
   r.raw = raw;

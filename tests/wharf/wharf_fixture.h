@@ -77,6 +77,8 @@ HttpResponse ParseResponse(const std::string& raw);
 
 // A connected client socket (blocking), or INVALID_SOCKET.
 SOCKET Connect(int port);
+// A loopback port nobody listens on right now.
+int FreeLoopbackPort();
 std::string ReadFileText(const std::string& path);
 
 bool PollUntil(int timeoutMs, const std::function<bool()>& condition);
