@@ -121,7 +121,9 @@ TEST(AcknowledgementAnswerTest, RootTagNeedsTheSlash) {
     EXPECT_EQ(parsed->settings.ASeqNr, c.result == 1 ? 5 : 4) << c.answer;
     EXPECT_EQ(parsed->settings.sendDebugInfo, c.result == 1 ? 0 : 1) << c.answer;
     EXPECT_EQ(parsed->status.attempts, c.result == 1 ? 0 : 1) << c.answer;
-    if (c.result == 0) EXPECT_EQ(parsed->status.lastErrorText, kInvalidAnswerText);
+    if (c.result == 0) {
+      EXPECT_EQ(parsed->status.lastErrorText, kInvalidAnswerText);
+    }
   }
 }
 
