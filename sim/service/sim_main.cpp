@@ -22,9 +22,15 @@ namespace {
 
 std::mutex printMutex;
 
+// Every line carries its source, also those of multi-line texts such as request bodies.
 void Print(const char* who, const std::string& text) {
   std::lock_guard lock(printMutex);
-  std::printf("[%s] %s\n", who, text.c_str());
+  size_t start = 0;
+  do {
+    const size_t end = text.find('\n', start);
+    std::printf("[%s] %s\n", who, text.substr(start, end - start).c_str());
+    start = end == std::string::npos ? end : end + 1;
+  } while (start != std::string::npos && start < text.size());
   std::fflush(stdout);
 }
 
