@@ -7,11 +7,14 @@
 #include <shlwapi.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "service/md5_digest.h"
 #include "service/request_worker.h"
 #include "service/service_hosts.h"
 #include "sim/isdn_line/isdn_line.h"
@@ -30,6 +33,7 @@ constexpr char kStoredEntry[] = "0731608245<0731608245<";
 constexpr char kPassword[] = "0123456789abcdef0123456789abcdef";
 constexpr char kMessageTitle[] = "Tolvane Message";
 constexpr char kNewsText[] = "Neue Tarife ab Montag";
+constexpr char kContentFile[] = "service_test_banner.gif";
 
 const std::string kStatusDocument =
     "<QC>\n<VER>1</VER>\n<Q T=[top]>\n0,0,0\n</Q>\n<Q T=[middle]>\n0,0,0\n</Q>\n"
@@ -124,6 +128,16 @@ class ClientAcknowledgementTest : public testing::Test {
   HWND window = nullptr;
 };
 
+std::string DataFolder() {
+  const std::string path = ClientPath();
+  return path.substr(0, path.find_last_of('\\') + 1) + "data\\";
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string ShownText(const Client& client) {
   for (HWND window : ClientWindows(client, kMessageTitle)) {
     if (!IsWindowVisible(window)) continue;
@@ -174,6 +188,43 @@ TEST_F(ClientAcknowledgementTest, Error114CountsAsAccepted) {
   EXPECT_EQ(NumberSetting("ASeqNr"), 0);
 }
 
+// A <DL> section fetches the content item into the data folder; the next status document reports
+// the file's check, and a <DL> without URL removes item and file.
+TEST_F(ClientAcknowledgementTest, DownloadsContentItemsAndReportsTheirFiles) {
+  const std::string content(300, 'g');
+  service.AddFile("/banner.gif", content);
+  const std::string dataFile = DataFolder() + kContentFile;
+  DeleteFileA(dataFile.c_str());
+  service.Script(
+      kAcknowledgementPath,
+      {Reply::kRespond, 200,
+       "<VELTRIX-DOCUMENT/>\n<DL>\n<NUMBER>12</NUMBER>\n<URL>http://" + service.Address() +
+           "/banner.gif</URL>\n<JUMP>http://www.tolvane.net/</JUMP>\n<ALT>Banner</ALT>\n"
+           "<FILENAME>" +
+           kContentFile + "</FILENAME>\n</DL>\n"});
+  service.Script(kAcknowledgementPath,
+                 {Reply::kRespond, 200,
+                  "<VELTRIX-DOCUMENT/>\n<DL>\n<NUMBER>12</NUMBER>\n<URL></URL>\n<JUMP></JUMP>\n"
+                  "<ALT></ALT>\n"});
+  Start();
+  Signal();
+  EXPECT_TRUE(WaitUntil([&dataFile, &content] { return FileText(dataFile) == content; }));
+  Signal();
+  ASSERT_TRUE(service.WaitForRequests(kAcknowledgementPath, 2, kWaitMs));
+  const auto requests = service.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[1].method + " " + requests[1].path, "GET /banner.gif");
+  EXPECT_EQ(requests[1].Header("User-Agent").rfind("Tolvane/2.0.5 (", 0), 0u);
+  const std::string digest = DigestOfString(content);
+  EXPECT_NE(requests[2].data.find("<BC>\n<VER>1</VER>\n12," + digest.substr(24) + ",0,0\n</BC>\n"),
+            std::string::npos)
+      << requests[2].data;
+  EXPECT_TRUE(WaitUntil(
+      [&dataFile] { return GetFileAttributesA(dataFile.c_str()) == INVALID_FILE_ATTRIBUTES; }));
+  Quit();
+  EXPECT_EQ(NumberSetting("BNCount"), 0);
+}
+
 // Signals counted in an earlier run go out as soon as the client is online, here at once.
 TEST_F(ClientAcknowledgementTest, SendsTheOwedAcknowledgementOnStart) {
   ASSERT_TRUE(WriteRegNumber(HKEY_CURRENT_USER, kClientSettingsKey, "AcknowledgeCounter", 2));
@@ -183,6 +234,12 @@ TEST_F(ClientAcknowledgementTest, SendsTheOwedAcknowledgementOnStart) {
   EXPECT_EQ(service.Requests().front().query, Query(3));
   EXPECT_TRUE(WaitUntil([] { return NumberSetting("AcknowledgeCounter") == 0; }));
   Quit();
+}
+
+std::string BinaryGarbage() {
+  std::string bytes;
+  for (int i = 0; i < 65536; ++i) bytes += static_cast<char>((i * 7919) & 0xff);
+  return bytes;
 }
 
 struct Failure {
@@ -197,6 +254,8 @@ const Failure kFailures[] = {
     {"ServerError", {Reply::kRespond, 500, "<VELTRIX-DOCUMENT/>\n"}},
     {"ServerNeverAnswers", {Reply::kSilent, 200, ""}},
     {"BodyNeverEnds", {Reply::kEndless, 200, ""}},
+    {"MegabytesWithoutLineFeed", {Reply::kRespond, 200, std::string(3 << 20, 'x')}},
+    {"BinaryGarbage", {Reply::kRespond, 200, BinaryGarbage()}},
 };
 
 class ClientAcknowledgementFailureTest : public ClientAcknowledgementTest,

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,68 @@ TEST_F(RequestWorkerTest, WorkerPostsItsRecordBack) {
   EXPECT_EQ(back->answer, kAcceptingAnswer);
   workers.ClearRegistered(RequestKind::Acknowledgement);
   EXPECT_FALSE(workers.IsRegistered(RequestKind::Acknowledgement));
+}
+
+// Waits for the posted records of this thread's workers and frees them; false when one is late.
+bool CollectRecords(UINT message, size_t count, std::vector<std::unique_ptr<ServiceRequest>>& out) {
+  const UINT_PTR timer = SetTimer(nullptr, 0, 15000, nullptr);
+  MSG posted;
+  while (out.size() < count && GetMessageA(&posted, nullptr, 0, 0)) {
+    if (posted.message == WM_TIMER && posted.wParam == timer) break;
+    if (posted.message == message) {
+      out.emplace_back(reinterpret_cast<ServiceRequest*>(posted.lParam));
+    }
+  }
+  KillTimer(nullptr, timer);
+  return out.size() == count;
+}
+
+TEST_F(RequestWorkerTest, KeepaliveWorkerGetsTheWholeUrl) {
+  MSG message;
+  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+  service.Script(kKeepalivePath, {Reply::kRespond, 200, "<VELTRIX-DOCUMENT>\n"});
+  ServiceWorkers workers([] { return int64_t{5000}; }, GetCurrentThreadId());
+  auto request = std::make_unique<ServiceRequest>();
+  request->target = "http://" + service.Address() + "/keepalive.php?login=anna&seqnr=0";
+  request->verb = ServiceRequest::kGet;
+  ASSERT_TRUE(workers.StartWorker(RequestKind::Keepalive, std::move(request)));
+  EXPECT_EQ(workers.lastKeepaliveStart, 5000);
+  std::vector<std::unique_ptr<ServiceRequest>> records;
+  ASSERT_TRUE(CollectRecords(WM_USER + 109, 1, records));
+  EXPECT_EQ(records[0]->complete, 1);
+  EXPECT_EQ(records[0]->answer, "<VELTRIX-DOCUMENT>\n");
+  const auto received = service.Requests().front();
+  EXPECT_EQ(received.method, "GET");
+  EXPECT_EQ(received.query, "login=anna&seqnr=0");
+  EXPECT_EQ(received.Header("User-Agent"), ClientIdentification());
+}
+
+// Workers that hang are abandoned, not stopped; with 16 of them still running shortly after a
+// keepalive started, no further thread is started.
+TEST_F(RequestWorkerTest, StartsNoWorkerWhileSixteenAbandonedOnesHang) {
+  MSG message;
+  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+  _putenv_s(kServiceTimeoutVariable, "2000");
+  service.SetStandingReply(kAcknowledgementPath, {Reply::kSilent, 200, ""});
+  int64_t now = 10'000;
+  ServiceWorkers workers([&now] { return now; }, GetCurrentThreadId());
+  workers.lastKeepaliveStart = now - 240;
+  auto start = [&workers] {
+    auto request = std::make_unique<ServiceRequest>();
+    request->target = kTarget;
+    return workers.StartWorker(RequestKind::Acknowledgement, std::move(request));
+  };
+  for (int i = 0; i < 17; ++i) ASSERT_TRUE(start()) << i;
+  EXPECT_EQ(workers.AbandonedCount(), 16u);
+  EXPECT_FALSE(start());
+  now += 1;  // 241 seconds after the keepalive
+  EXPECT_TRUE(start());
+  EXPECT_EQ(workers.AbandonedCount(), 17u);
+
+  // Each hanging worker still hands its record back.
+  std::vector<std::unique_ptr<ServiceRequest>> records;
+  ASSERT_TRUE(CollectRecords(WM_USER + 108, 18, records));
+  for (const auto& record : records) EXPECT_EQ(record->complete, 0);
 }
 
 }  // namespace
