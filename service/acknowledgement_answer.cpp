@@ -143,13 +143,15 @@ bool AnswerParser::Download() {
   if (url.empty()) {
     if (!number.empty()) {
       const std::string fileName = content_items::Remove(settings.BN, number);
-      if (!fileName.empty()) actions.DeleteContentFile(fileName);
+      if (content_items::IsPlainFileName(fileName)) actions.DeleteContentFile(fileName);
     }
     return true;
   }
-  // The file name is optional: a missing one falls back to a name made from the number.
+  // The file name is optional: a missing one falls back to a name made from the number. Names
+  // that would leave the data folder fall back too, and an item whose number would is dropped.
   std::string fileName = Field("FILENAME") ? value : std::string();
-  if (fileName.empty()) fileName = content_items::DefaultFileName(number);
+  if (!content_items::IsPlainFileName(fileName)) fileName = content_items::DefaultFileName(number);
+  if (!content_items::IsPlainFileName(fileName)) return true;
   actions.StartDownload(url, fileName);
   settings.AddOrReplaceContentItem({number, url, jump, fileName, "0", "0", alt});
   return true;

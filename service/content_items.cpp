@@ -37,6 +37,11 @@ std::string DefaultFileName(std::string_view number) {
   return "__d0lx" + std::string(number) + "f.d01";
 }
 
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name.find_first_of("\\/:") != std::string_view::npos) return false;
+  return name.find_first_not_of('.') != std::string_view::npos;
+}
+
 std::string Remove(std::vector<std::string>& items, std::string_view number) {
   for (auto it = items.begin(); it != items.end(); ++it) {
     if (!IsNumbered(*it, number)) continue;

@@ -1,5 +1,6 @@
 // The acknowledgement answer parser on hostile bytes. Beyond "no crash": the result is 0 or 1,
-// a refused answer always leaves an error text, and ASeqNr moves only for an accepted one.
+// a refused answer always leaves an error text, ASeqNr moves only for an accepted one, and no
+// file name of a download or removal leaves the data folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "config/client_settings.h"
 #include "service/acknowledgement_answer.h"
+#include "service/content_items.h"
 
 namespace {
 
@@ -24,9 +26,11 @@ class CountedActions : public AnswerActions {
   void ShowNews(const std::string& text) override { Check(text.size() <= size); }
   void StartDownload(const std::string& url, const std::string& fileName) override {
     Check(!url.empty());
-    Check(!fileName.empty());
+    Check(content_items::IsPlainFileName(fileName));
   }
-  void DeleteContentFile(const std::string& fileName) override { Check(!fileName.empty()); }
+  void DeleteContentFile(const std::string& fileName) override {
+    Check(content_items::IsPlainFileName(fileName));
+  }
 
  private:
   size_t size;

@@ -185,6 +185,24 @@ TEST(AcknowledgementAnswerTest, DownloadsStoreAndRemoveContentItems) {
                    "delete gone.gif", "news n"}));
 }
 
+// File names come from the network: none may leave the data folder.
+TEST(AcknowledgementAnswerTest, DownloadFileNamesStayInTheDataFolder) {
+  auto download = [](const char* number, const char* fileName) {
+    return std::string("<DL>\n<NUMBER>") + number + "</NUMBER>\n<URL>http://h/x</URL>\n" +
+           "<JUMP></JUMP>\n<ALT></ALT>\n<FILENAME>" + fileName + "</FILENAME>\n";
+  };
+  auto parsed =
+      Parse(std::string(kRoot) + download("1", "..\\..\\boot.ini") + download("2", "C:x.exe") +
+                download("3", "a/b") + download("4", "..") + download("..\\5", "") +
+                "<DL>\n<NUMBER>6</NUMBER>\n<URL></URL>\n<JUMP></JUMP>\n<ALT></ALT>\n",
+            [](ClientSettings& s) { s.BN = {"6<u<j<..\\win.ini<0<0<a"}; });
+  EXPECT_EQ(parsed->result, 1);
+  EXPECT_EQ(parsed->actions.calls,
+            (Calls{"download http://h/x __d0lx1f.d01", "download http://h/x __d0lx2f.d01",
+                   "download http://h/x __d0lx3f.d01", "download http://h/x __d0lx4f.d01"}));
+  EXPECT_EQ(parsed->settings.BN.size(), 4u);
+}
+
 TEST(AcknowledgementAnswerTest, QueueBlocksFillTheSlots) {
   auto prepare = [](ClientSettings& s) {
     s.ST = {"1<1<1"};
