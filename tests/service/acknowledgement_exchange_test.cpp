@@ -187,6 +187,22 @@ TEST_F(AcknowledgementExchangeTest, FailuresReloadTheSettingsAndStoreTheRaisedCo
   EXPECT_EQ(exchange.Status().attempts, 1);
 }
 
+// The queues emptied by a <QC> section come back when a later section breaks off.
+TEST_F(AcknowledgementExchangeTest, BrokenAnswerLeavesTheQueuesAsStored) {
+  settings.ST = {"7<2<41"};
+  settings.SL = {"9<1<5"};
+  settings.Save(store);
+  exchange.Send(0);
+  Finish(1,
+         "<VELTRIX-DOCUMENT/>\n<QC>\n<VER>1</VER>\n<Q T=[middle]>\n<D>3</D>\n<S>1,1,1</S>\n"
+         "</Q>\n</QC>\n<NEWS>\n<NUMBER>1</NUMBER>\n");
+  EXPECT_EQ(settings.ST, std::vector<std::string>{"7<2<41"});
+  EXPECT_TRUE(settings.SM.empty());
+  EXPECT_EQ(settings.SL, std::vector<std::string>{"9<1<5"});
+  EXPECT_EQ(settings.SMD, 0);
+  EXPECT_EQ(exchange.Status().lastErrorText, "Übertragungsfehler bei News");
+}
+
 TEST_F(AcknowledgementExchangeTest, OfflineSignalsAreCountedAndSentOnceOnline) {
   exchange.Request(false);
   EXPECT_TRUE(sender.started.empty());
