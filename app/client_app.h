@@ -17,6 +17,7 @@
 #include "isdn/capi_binding.h"
 #include "publish/web_server_control.h"
 #include "service/acknowledgement_exchange.h"
+#include "service/service_workers.h"
 #include "ui/framework/application.h"
 
 class ClientSignalActions;
@@ -39,7 +40,7 @@ class ClientApp : public Application {
   void OnCommand(int id);
   void OpenSettings();
   // The main window's 100 ms timer.
-  void OnClockTick() { sessionClock.Tick(); }
+  void OnClockTick();
   void OnQueryEndSession();
   void OnEndSession(bool ending);
 
@@ -69,6 +70,7 @@ class ClientApp : public Application {
   void OnKeepaliveDone(LPARAM request);
 
   void ShowStartupNotices();
+  static int64_t SecondsSince1970();
   bool ValidateContentItems();
 
   // Construction order is the order the parts are built; destruction runs backwards.
@@ -83,7 +85,8 @@ class ClientApp : public Application {
   std::unique_ptr<MainDialog> mainDialog;
   OnlineSession session;
   SessionClock sessionClock{session};
-  AcknowledgementExchange acknowledgement{settings.AcknowledgeCounter};
+  ServiceWorkers serviceWorkers{SecondsSince1970, GetCurrentThreadId()};
+  AcknowledgementExchange acknowledgement{settings, profileStore, serviceWorkers};
   std::unique_ptr<ClientSignalActions> signalActions;  // once the main window exists
   int settingsSheetOpen = 0;
 };

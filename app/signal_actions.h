@@ -7,19 +7,23 @@
 #include <vector>
 
 #include "app/signal_reaction.h"
+#include "service/acknowledgement_exchange.h"
+#include "service/content_downloads.h"
 
-class AcknowledgementExchange;
+struct ClientSettings;
 class MessageWindow;
 class OnlineSession;
 class SplashWindow;
 
 // What a signal sets off in the running program: programs and sounds, the message and
 // notification windows, the activation wizard, the acknowledgement and the online session.
-// Owns the message and notification windows.
-class ClientSignalActions final : public SignalActions {
+// Owns the message and notification windows. Carries out what an acknowledgement answer sets off
+// as well, and runs its downloads.
+class ClientSignalActions final : public SignalActions, public AcknowledgementHost {
  public:
   // owner: the main window, owner of the message window.
-  ClientSignalActions(HWND owner, OnlineSession& session, AcknowledgementExchange& acknowledgement);
+  ClientSignalActions(HWND owner, ClientSettings& settings, OnlineSession& session,
+                      AcknowledgementExchange& acknowledgement);
   ~ClientSignalActions() override;
   ClientSignalActions(const ClientSignalActions&) = delete;
   ClientSignalActions& operator=(const ClientSignalActions&) = delete;
@@ -47,13 +51,24 @@ class ClientSignalActions final : public SignalActions {
   void ShowMessage(const std::string& caption, const std::string& text) override;
   void ShowSplash(const std::string& itemIds) override;
 
+  void RunCommand(const std::string& word, const std::string& argument) override;
+  void ShowNews(const std::string& text) override;
+  void StartDownload(const std::string& url, const std::string& fileName) override;
+  void DeleteContentFile(const std::string& fileName) override;
+  int64_t Now() override;
+  std::string SystemReport() override;
+  std::string CheckContentFile(const std::string& fileName) override;
+  void ForgetDownloads() override;
+
  private:
   void ShowMessageWindow(const std::string& caption, const std::string& text, bool backslashN);
 
   HWND owner;
+  ClientSettings& settings;
   OnlineSession& session;
   AcknowledgementExchange& acknowledgement;
   HWND wizardWindow = nullptr;
   std::unique_ptr<SplashWindow> splashWindow;    // created on first use
   std::unique_ptr<MessageWindow> messageWindow;  // created on first use
+  ContentDownloads downloads;
 };

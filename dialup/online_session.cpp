@@ -1,5 +1,7 @@
 #include "dialup/online_session.h"
 
+#include "service/service_request.h"
+
 // NOT BUILT: dialling and hanging up on the service's requests; they are not taken yet.
 void OnlineSession::GoOnline() {}
 void OnlineSession::FKGoOnline() {}
@@ -12,5 +14,6 @@ void OnlineSession::TakeOverTestDial() {
   state = OnlineState::SignalDialUp;
 }
 
-// NOT BUILT: the keepalive's answer and the session's bookkeeping; the record is only released.
-void OnlineSession::OnKeepaliveDone(std::unique_ptr<KeepaliveRequest> /*request*/) {}
+// NOT BUILT: the keepalive cycle, which acts on the answer's decision (ParseKeepaliveAnswer) and
+// keeps the session's counters; the record is only released.
+void OnlineSession::OnKeepaliveDone(std::unique_ptr<ServiceRequest> /*request*/) {}

@@ -21,10 +21,7 @@ enum class FeatureRequest {
   HangUpRequested = 3,
 };
 
-// The record a keepalive worker hands back to the user-interface thread with WM_KEEPALIVE_DONE.
-struct KeepaliveRequest {
-  // NOT BUILT: the request and answer of the keepalive exchange.
-};
+struct ServiceRequest;
 
 // The online session: when the PC goes online and when it hangs up. Everything that changes it
 // comes through here: the service's requests, its answer to a test dial, the keepalives' results;
@@ -40,7 +37,7 @@ class OnlineSession {
   // serves the signal, unless the web server's request is still being reported.
   void TakeOverTestDial();
   // The keepalive worker's record, back on the user-interface thread; released here.
-  void OnKeepaliveDone(std::unique_ptr<KeepaliveRequest> request);
+  void OnKeepaliveDone(std::unique_ptr<ServiceRequest> request);
 
   // 1 while the program considers the PC online; a PC on a network card always is.
   int believedOnline = 0;

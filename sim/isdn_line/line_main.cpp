@@ -11,8 +11,7 @@
 #include <string>
 
 #include "sim/isdn_line/isdn_line.h"
-#include "sim/isdn_line/line_protocol.h"
-#include "sim/isdn_line/socket_io.h"
+#include "sim/isdn_line/line_client.h"
 
 namespace {
 
@@ -42,30 +41,15 @@ int PlaceCall(int argc, char** argv) {
   const std::string address = Option(argc, argv, "--line", "");
   const std::string from = Option(argc, argv, "--from", "");
   const std::string to = Option(argc, argv, "--to", "");
-  const size_t colon = address.rfind(':');
-  if (colon == std::string::npos || to.empty()) {
+  if (address.rfind(':') == std::string::npos || to.empty()) {
     std::fprintf(stderr, "usage: call --line HOST:PORT --from NUMBER --to NUMBER\n");
     return 2;
   }
-  WSADATA wsa;
-  WSAStartup(MAKEWORD(2, 2), &wsa);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = inet_addr(address.substr(0, colon).c_str());
-  at.sin_port = htons(static_cast<u_short>(std::atoi(address.c_str() + colon + 1)));
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (connect(s, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+  const std::string answer = CallOverLine(address, from, to);
+  if (answer.empty()) {
     std::fprintf(stderr, "no line at %s\n", address.c_str());
     return 1;
   }
-  uint8_t greeting[line_protocol::kGreetingSize];
-  if (!socket_io::ReceiveAll(s, greeting, sizeof greeting)) return 1;
-  const std::string command = "CALL " + (from.empty() ? std::string("-") : from) + " " + to + "\n";
-  send(s, command.data(), static_cast<int>(command.size()), 0);
-  std::string answer;
-  char c;
-  while (recv(s, &c, 1, 0) == 1 && c != '\n') answer += c;
-  closesocket(s);
   std::printf("%s\n", answer.c_str());
   return answer.rfind("REJECT", 0) == 0 ? 0 : 1;
 }
