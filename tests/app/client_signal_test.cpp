@@ -30,6 +30,8 @@ constexpr char kShownText[] = "Neue Nachricht\nZeile 2";
 constexpr char kLibraryMissingText[] =
     "Die benötigte DLL CAPI2032.DLL konnte nicht gefunden werden. Bitte installieren Sie CAPI "
     "2.0 Treiber für Ihre ISDN-Karte/-Modem";
+constexpr char kSettingsNotBuilt[] =
+    "Das Eigenschaften-Fenster ist in dieser Version noch nicht verfügbar.";
 constexpr uint8_t kListen = 0x05;
 constexpr uint8_t kRequest = 0x80;
 
@@ -227,6 +229,24 @@ TEST_F(ClientSignalTest, WithoutCapiLibraryTellsOnceAndRunsOn) {
   EXPECT_EQ(WaitForSingleObject(client.process.Get(), 0), DWORD(WAIT_TIMEOUT));
   // Nothing reached the line.
   EXPECT_TRUE(line.Puts().empty());
+
+  // A second start only wakes the first; it must not stop at the library box on its way out.
+  Client second = StartClient();
+  ASSERT_TRUE(second.process);
+  const bool secondEnded = WaitForSingleObject(second.process.Get(), kWaitMs) == WAIT_OBJECT_0;
+  EXPECT_TRUE(secondEnded) << MessageBoxesWith(second, kLibraryMissingText).size()
+                           << " library box(es) shown by the second start";
+  EndClient(second);
+  EXPECT_EQ(ExitCode(second), 0u);
+  // The first, woken, says that its settings window is not there yet.
+  HWND notice = WaitFor(
+      [this]() -> HWND {
+        auto boxes = MessageBoxesWith(client, kSettingsNotBuilt);
+        return boxes.empty() ? nullptr : boxes.front();
+      },
+      kWaitMs);
+  ASSERT_NE(notice, nullptr);
+  PostMessageA(notice, WM_COMMAND, IDOK, 0);
 
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(Ends());
