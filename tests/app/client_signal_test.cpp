@@ -203,6 +203,28 @@ TEST_F(ClientSignalTest, ListensAgainWhenTheEndOfTheSessionIsCancelled) {
   EXPECT_TRUE(Ends());
 }
 
+// An entry with an empty sender, as the service or a hand-edited registry may leave, must not
+// turn every caller into a sender: telephone calls are ignored so the telephones still ring.
+TEST_F(ClientSignalTest, EmptySenderInTheSignalTableRejectsNoOrdinaryCall) {
+  ASSERT_TRUE(WriteRegNumber(HKEY_CURRENT_USER, kClientSettingsKey, "MSNCount", 2));
+  ASSERT_TRUE(WriteRegText(HKEY_CURRENT_USER, kSignalListKey, "MSN0", "p<<ShowMsg<x<"));
+  ASSERT_TRUE(WriteRegText(HKEY_CURRENT_USER, kSignalListKey, "MSN1", kSignalEntry));
+  Start();
+  HWND window = WaitForMainWindow(client);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(line.WaitForListen(3, kWaitMs));
+
+  const uint32_t telephone = line.PlaceCall("0891234567", kCalledNumber);
+  ASSERT_NE(telephone, 0u);
+  EXPECT_EQ(line.WaitForReject(telephone, kWaitMs), 1);
+  const uint32_t service = line.PlaceCall(kServiceNumber, kCalledNumber);
+  ASSERT_NE(service, 0u);
+  EXPECT_EQ(line.WaitForReject(service, kWaitMs), 2);
+
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(Ends());
+}
+
 // Runs with capi2032 switched off for Wine (WINEDLLOVERRIDES=capi2032=d), which the client
 // inherits; CTest starts it so as a test of its own.
 TEST_F(ClientSignalTest, WithoutCapiLibraryTellsOnceAndRunsOn) {
