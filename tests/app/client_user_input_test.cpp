@@ -36,6 +36,7 @@ constexpr char kSettingsNotBuilt[] =
 constexpr char kWebServerNotBuilt[] =
     "Der Web-Server von Lumbrel ist in dieser Version noch nicht verfügbar.";
 constexpr char kProviderHintStart[] = "Wenn Sie Tarnwick oder Lumbrel verwenden wollen";
+constexpr char kReleased[] = "application released";
 constexpr uint8_t kListen = 0x05;
 constexpr uint8_t kRequest = 0x80;
 
@@ -153,6 +154,12 @@ class ClientUserInputTest : public testing::Test {
     return static_cast<size_t>(std::count_if(puts.begin(), puts.end(), IsListenReq));
   }
 
+  // Quitting releases the CAPI application first of all.
+  bool Released() {
+    std::lock_guard lock(transcriptMutex);
+    return std::find(transcript.begin(), transcript.end(), kReleased) != transcript.end();
+  }
+
   bool TranscriptHas(const std::string& text) {
     return Eventually([&] {
       std::lock_guard lock(transcriptMutex);
@@ -199,27 +206,29 @@ TEST_F(ClientUserInputTest, AnyKeyHidesTheAboutBox) {
 // closes its window.
 TEST_F(ClientUserInputTest, ClosingTheAboutBoxHidesItAndTheProgramRunsOn) {
   ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(line.WaitForListen(1, kWaitMs));
 
   ASSERT_NO_FATAL_FAILURE(OpenAbout());
   auto closeButton = CaptionCloseButton(mainWindow);
   ASSERT_TRUE(closeButton) << "no close button in the caption";
   ClickAt(*closeButton);
   EXPECT_TRUE(AboutHides());
-  EXPECT_TRUE(Running()) << "the close button ended the program";
+  EXPECT_TRUE(Running() && !Released()) << "the close button quit the program";
 
   ASSERT_NO_FATAL_FAILURE(OpenAbout());
   PressKeyWithAlt(VK_F4);
   EXPECT_TRUE(AboutHides());
-  EXPECT_TRUE(Running()) << "Alt+F4 ended the program";
+  EXPECT_TRUE(Running() && !Released()) << "Alt+F4 quit the program";
 
   // A click into the box hides it as well.
   ASSERT_NO_FATAL_FAILURE(OpenAbout());
   ClickAt(CenterOf(mainWindow));
   EXPECT_TRUE(AboutHides());
-  EXPECT_TRUE(Running());
+  EXPECT_TRUE(Running() && !Released());
 
   // The uninstaller's way still ends it.
   ASSERT_NO_FATAL_FAILURE(CloseAndWait());
+  EXPECT_TRUE(Released());
 }
 
 // Each toggle switches its feature as the user answers, shows the tray icon for what is now on
@@ -233,7 +242,7 @@ TEST_F(ClientUserInputTest, TrayTogglesAskSwitchShowAndStartCapiAgain) {
   DWORD_PTR answer = 0;
   ASSERT_TRUE(SendMessageTimeoutA(mainWindow, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, kWaitMs,
                                   &answer));
-  ASSERT_TRUE(TranscriptHas("application released"));
+  ASSERT_TRUE(TranscriptHas(kReleased));
   const size_t listensBefore = ListenReqs();
   ASSERT_NO_FATAL_FAILURE(Choose(TrayItem::Veltrix));
   EXPECT_TRUE(TrayShows(kMutedTooltip)) << "all off: the muted icon";
