@@ -26,6 +26,8 @@ constexpr DWORD kStillRunningMs = 500;
 constexpr char kWineProgramKey[] = "Software\\Wine\\AppDefaults\\Tolvane.exe";
 constexpr char kWineDriverKey[] = "Software\\Wine\\AppDefaults\\Tolvane.exe\\X11 Driver";
 
+constexpr int kIconOn = 152;
+constexpr int kIconMuted = 153;
 constexpr char kTooltip[] = "Tolvane";
 constexpr char kMutedTooltip[] = "Tolvane- stummgeschaltet!";
 constexpr char kHelpNotBuilt[] = "Die Online-Hilfe ist in dieser Version noch nicht verfügbar.";
@@ -139,13 +141,15 @@ class ClientUserInputTest : public testing::Test {
     ASSERT_TRUE(Eventually([box] { return !IsWindow(box); })) << "the box stayed";
   }
 
-  // The tray shows the icon anew after every change; the tooltip tells which one it shows.
-  bool TrayShows(const char* tooltip) {
+  // The tray shows the icon anew after every change, with the tooltip that goes with it.
+  bool TrayShows(int iconId) {
+    const char* tooltip = iconId == kIconOn ? kTooltip : kMutedTooltip;
     return Eventually([&] {
       HWND icon = WaitForTrayIcon(mainWindow, 0);
       if (!icon) return false;
       trayIcon = icon;
-      return TrayIconTooltip(icon) == tooltip;
+      return TrayIconTooltip(icon) == tooltip &&
+             ShownTrayIcon(icon, ClientPath(), {kIconOn, kIconMuted}) == iconId;
     });
   }
 
@@ -236,7 +240,7 @@ TEST_F(ClientUserInputTest, ClosingTheAboutBoxHidesItAndTheProgramRunsOn) {
 TEST_F(ClientUserInputTest, TrayTogglesAskSwitchShowAndStartCapiAgain) {
   ASSERT_TRUE(WriteRegNumber(HKEY_CURRENT_USER, kClientSettingsKey, "VeltrixStateActive", 1));
   ASSERT_NO_FATAL_FAILURE(Start());
-  EXPECT_TRUE(TrayShows(kTooltip));
+  EXPECT_TRUE(TrayShows(kIconOn));
   ASSERT_TRUE(line.WaitForListen(1, kWaitMs));
 
   DWORD_PTR answer = 0;
@@ -245,14 +249,14 @@ TEST_F(ClientUserInputTest, TrayTogglesAskSwitchShowAndStartCapiAgain) {
   ASSERT_TRUE(TranscriptHas(kReleased));
   const size_t listensBefore = ListenReqs();
   ASSERT_NO_FATAL_FAILURE(Choose(TrayItem::Veltrix));
-  EXPECT_TRUE(TrayShows(kMutedTooltip)) << "all off: the muted icon";
+  EXPECT_TRUE(TrayShows(kIconMuted)) << "all off: the muted icon";
   EXPECT_TRUE(Eventually([&] { return ListenReqs() > listensBefore; })) << "CAPI not started";
 
   // Online switching: asked, confirmed, then the hint that no dial-up entry is chosen.
   ASSERT_NO_FATAL_FAILURE(Choose(TrayItem::Online));
   ASSERT_NO_FATAL_FAILURE(Answer("Tarnwick", "Tarnwick erlaubt Ihnen", IDYES));
   ASSERT_NO_FATAL_FAILURE(Answer(kClientTitle, kProviderHintStart, IDOK));
-  EXPECT_TRUE(TrayShows(kTooltip));
+  EXPECT_TRUE(TrayShows(kIconOn));
 
   // The web server: declined stays off; confirmed, the user hears it cannot start yet.
   ASSERT_NO_FATAL_FAILURE(Choose(TrayItem::Server));
@@ -266,7 +270,7 @@ TEST_F(ClientUserInputTest, TrayTogglesAskSwitchShowAndStartCapiAgain) {
 
   // Switching off asks nothing.
   ASSERT_NO_FATAL_FAILURE(Choose(TrayItem::Online));
-  EXPECT_TRUE(TrayShows(kTooltip)) << "the web server is still on";
+  EXPECT_TRUE(TrayShows(kIconOn)) << "the web server is still on";
 
   ASSERT_NO_FATAL_FAILURE(CloseAndWait());
   EXPECT_EQ(SavedNumber("VeltrixStateActive"), 0);

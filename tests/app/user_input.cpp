@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -224,4 +225,87 @@ std::string TrayIconTooltip(HWND icon) {
                           static_cast<int>(narrow.size()), nullptr, nullptr);
   narrow.resize(length > 0 ? length : 0);
   return narrow;
+}
+
+namespace {
+
+// A 32-bit top-down bitmap of the given size with a memory context to draw into.
+struct Canvas {
+  Canvas(HDC reference, int width, int height) : width(width), height(height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    context = CreateCompatibleDC(reference);
+    bitmap = CreateDIBSection(context, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits),
+                              nullptr, 0);
+    previous = SelectObject(context, bitmap);
+  }
+  ~Canvas() {
+    SelectObject(context, previous);
+    DeleteObject(bitmap);
+    DeleteDC(context);
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  int width;
+  int height;
+  HDC context;
+  HBITMAP bitmap;
+  HGDIOBJ previous;
+  DWORD* bits = nullptr;
+};
+
+long long Difference(const Canvas& a, const Canvas& b) {
+  long long sum = 0;
+  for (int i = 0; i < a.width * a.height; ++i) {
+    for (int shift : {0, 8, 16}) {
+      sum += std::abs(static_cast<int>((a.bits[i] >> shift) & 0xFF) -
+                      static_cast<int>((b.bits[i] >> shift) & 0xFF));
+    }
+  }
+  return sum;
+}
+
+}  // namespace
+
+int ShownTrayIcon(HWND icon, const std::string& program, const std::vector<int>& iconIds) {
+  RECT rect;
+  if (!GetWindowRect(icon, &rect)) return 0;
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  HDC screen = GetDC(nullptr);
+  Canvas shown(screen, width, height);
+  BitBlt(shown.context, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  if (!shown.bits) return 0;
+  // The shell draws the icon in the middle of its window, on the tray's background.
+  const COLORREF background = GetPixel(shown.context, 0, 0);
+  const int cx = GetSystemMetrics(SM_CXSMICON);
+  const int cy = GetSystemMetrics(SM_CYSMICON);
+  ModuleHandle module(LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  if (!module) return 0;
+  int closest = 0;
+  long long closestDifference = 0;
+  for (int id : iconIds) {
+    IconHandle image(
+        static_cast<HICON>(LoadImageA(module.Get(), MAKEINTRESOURCEA(id), IMAGE_ICON, cx, cy, 0)));
+    if (!image) continue;
+    Canvas drawn(shown.context, width, height);
+    GdiObject brush(CreateSolidBrush(background));
+    RECT all = {0, 0, width, height};
+    FillRect(drawn.context, &all, static_cast<HBRUSH>(brush.Get()));
+    DrawIconEx(drawn.context, (width - cx) / 2, (height - cy) / 2, image.Get(), cx, cy, 0, nullptr,
+               DI_NORMAL);
+    const long long difference = Difference(shown, drawn);
+    if (closest == 0 || difference < closestDifference) {
+      closest = id;
+      closestDifference = difference;
+    }
+  }
+  return closest;
 }

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 void PressKey(WORD virtualKey);
 // The key pressed while Alt is held down (Alt+F4).
@@ -26,5 +27,9 @@ POINT CenterOf(HWND window);
 HWND WaitForTrayIcon(HWND owner, DWORD timeoutMs);
 // The tooltip the shell shows for a tray icon window, read out of the shell's process.
 std::string TrayIconTooltip(HWND icon);
+// Of the given icon resources of `program`, the one the shell draws in the tray icon window:
+// each is drawn on the tray's background and compared with what the screen shows; 0 when the
+// window cannot be read.
+int ShownTrayIcon(HWND icon, const std::string& program, const std::vector<int>& iconIds);
 // The shown popup menu of any program; null when none appeared in time.
 HWND WaitForPopupMenu(DWORD timeoutMs);
