@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/handles.h"
@@ -48,6 +49,7 @@ class ClientApp : public Application {
   bool InitInstance() override;
   int ExitInstance() override;
   void OnThreadMessage(const MSG& message) override;
+  bool PreTranslateInput(const MSG& message) override;
 
  private:
   bool TakeInstanceMutex();
@@ -64,6 +66,8 @@ class ClientApp : public Application {
   void PlayAboutSound();
   void OpenOnlineHelp();
   void ShowConnectionStatus();
+  // Stands in for what this version does not have yet.
+  void TellNotBuilt(const char* text);
 
   void OnIsdnCall(LPARAM callNotice);
   void OnAckDone(LPARAM request);
@@ -77,7 +81,7 @@ class ClientApp : public Application {
   RegistryProfileStore profileStore{RegistryProfileStore::RunningProgramName()};
   ClientSettings settings{ProgramFolder()};
   RasLink rasLink;
-  CCapiBinding capi;
+  std::optional<CCapiBinding> capi;  // loaded once the instance mutex is taken
   FileLogSink logSink{LogPathFor(ExecutablePath())};
   LogFile log{logSink};
   KernelHandle instanceMutex;

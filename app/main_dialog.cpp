@@ -12,6 +12,8 @@ namespace {
 // The session clock's step.
 constexpr UINT kClockTimerId = 1;
 constexpr UINT kClockMilliseconds = 100;
+// The low four bits of a system command are the system's own.
+constexpr WPARAM kSysCommandMask = 0xFFF0;
 
 }  // namespace
 
@@ -51,6 +53,13 @@ void MainDialog::ShowAbout() {
   ShowWindow(Handle(), SW_SHOW);
 }
 
+bool MainDialog::HideAboutOnKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || !IsWindowVisible(Handle())) return false;
+  if (message.hwnd != Handle() && !IsChild(Handle(), message.hwnd)) return false;
+  ShowWindow(Handle(), SW_HIDE);
+  return true;
+}
+
 void MainDialog::OnCommand(int id, int notifyCode) {
   if (id == IDOK || id == IDCANCEL) {
     Dialog::OnCommand(id, notifyCode);
@@ -72,6 +81,9 @@ bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
     case WM_QUERYDRAGICON:
       result = reinterpret_cast<LRESULT>(icon);
       return true;
+    case WM_SYSCOMMAND:
+      return OnSysCommand(wParam);
+    // Only another program (the uninstaller) closes it so; the user's ways end in SC_CLOSE.
     case WM_CLOSE:
       app.Quit();
       return false;
@@ -97,6 +109,13 @@ bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
     default:
       return false;
   }
+}
+
+// The caption's close button and Alt+F4 close the about box, not the program.
+bool MainDialog::OnSysCommand(WPARAM command) {
+  if ((command & kSysCommandMask) != SC_CLOSE) return false;
+  ShowWindow(Handle(), SW_HIDE);
+  return true;
 }
 
 void MainDialog::OnShowWindow(bool shown) {

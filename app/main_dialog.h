@@ -22,6 +22,9 @@ class MainDialog : public Dialog {
   // Icon and tooltip by the feature switches.
   void UpdateTrayIcon();
   void ShowAbout();
+  // Any key pressed while the about box shows hides it, whichever of its controls has the
+  // focus; true when the key was taken for that.
+  bool HideAboutOnKey(const MSG& message);
 
  protected:
   bool OnInitDialog() override;
@@ -31,6 +34,7 @@ class MainDialog : public Dialog {
  private:
   void OnTrayNotify(LPARAM mouseMessage);
   void ShowTrayMenu();
+  bool OnSysCommand(WPARAM command);
   void OnShowWindow(bool shown);
   void OnEndSession(bool ending);
 

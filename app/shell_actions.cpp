@@ -1,10 +1,5 @@
 #include "app/shell_actions.h"
 
-#include <windows.h>
-
-#include <mmsystem.h>
-#include <shellapi.h>
-
 #include <cstring>
 #include <string>
 
@@ -17,19 +12,25 @@ namespace {
 // Owns the heap copy of the path it is given.
 DWORD WINAPI SoundThread(LPVOID parameter) {
   auto* path = static_cast<char*>(parameter);
-  PlaySoundA(path, nullptr, SND_FILENAME | SND_NODEFAULT);
+  ShellCalls().playSound(path, nullptr, SND_FILENAME | SND_NODEFAULT);
   HeapFree(GetProcessHeap(), 0, path);
   return 0;
 }
 
 }  // namespace
 
+ShellActionCalls& ShellCalls() {
+  static ShellActionCalls calls{ShellExecuteA, PlaySoundA};
+  return calls;
+}
+
 void StartProgram(std::string_view path, std::string_view parameters) {
   const std::string program(Trim(path));
   if (program.empty()) return;
   const std::string arguments(parameters);
-  ShellExecuteA(nullptr, "open", program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
-                nullptr, SW_SHOWNORMAL);
+  ShellCalls().shellExecute(nullptr, "open", program.c_str(),
+                            arguments.empty() ? nullptr : arguments.c_str(), nullptr,
+                            SW_SHOWNORMAL);
 }
 
 void PlaySoundFile(std::string_view path) {

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <windows.h>
+
+#include <mmsystem.h>
+#include <shellapi.h>
+
 #include <string_view>
 
 // Configured actions as the system carries them out. Each trims its path first; an empty path
@@ -12,3 +17,10 @@ void StartProgram(std::string_view path, std::string_view parameters);
 void PlaySoundFile(std::string_view path);
 // A sound of the data folder beside the program, by file name.
 void PlayDataSound(std::string_view name);
+
+// The system calls behind the actions; tests put recorders in their place.
+struct ShellActionCalls {
+  decltype(&ShellExecuteA) shellExecute;
+  decltype(&PlaySoundA) playSound;
+};
+ShellActionCalls& ShellCalls();

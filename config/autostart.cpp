@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/module_path.h"
+#include "config/autostart_command.h"
 #include "config/folders.h"
 #include "config/registry_key.h"
 
@@ -24,8 +25,9 @@ void WriteAutostart() {
   if (path.empty()) return;
   RegistryKey run = RegistryKey::Create(HKEY_CURRENT_USER, kRunKeyPath, KEY_ALL_ACCESS);
   if (!run) return;
-  RegSetValueExA(run.Get(), kValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                 static_cast<DWORD>(path.size() + 1));
+  const std::string command = AutostartCommand(path);
+  RegSetValueExA(run.Get(), kValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                 static_cast<DWORD>(command.size() + 1));
 }
 
 void RemoveAutostart() {

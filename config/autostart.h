@@ -1,7 +1,8 @@
 #pragma once
 
 // The per-user autostart entry: the string value "Veltrix" under
-// HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run naming the running executable.
+// HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run naming the running executable
+// (AutostartCommand: quoted when the path has a blank).
 // Registry failures are ignored; a failing query counts as no entry.
 bool AutostartPresent();
 void WriteAutostart();

@@ -219,8 +219,11 @@ void ClientSettings::Save(ProfileStore& store) {
   for (const auto& list : kListKeys) SaveList(store, list.name, list.field(*this));
 }
 
+// A first start on which the user only pressed OK saves "User" empty; such a user has never
+// been set up either.
 bool ClientSettings::NeedsSetup(const ProfileStore& store) {
-  return store.GetString(kSection, "User", kNeedsSetup) == kNeedsSetup;
+  const std::string user = store.GetString(kSection, "User", kNeedsSetup);
+  return user.empty() || user == kNeedsSetup;
 }
 
 void ClientSettings::SetServicePassword(std::string_view password) {

@@ -22,7 +22,8 @@ struct ClientSettings {
   void Load(const ProfileStore& store);
   void Save(ProfileStore& store);
 
-  // True while the stored "User" is missing or "<needssetup>"; reads the store, not the record.
+  // True while the stored "User" is missing, empty or "<needssetup>"; reads the store, not the
+  // record.
   static bool NeedsSetup(const ProfileStore& store);
 
   // Stores the MD5 digest and the length of the service password; the password itself is not

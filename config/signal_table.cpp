@@ -34,7 +34,8 @@ std::vector<std::string> SignalTable::SendersOf(const std::vector<std::string>& 
     // Adding an empty text for an entry without pattern would turn every caller into a sender.
     if (first == std::string::npos || first == 0) continue;
     const size_t second = entry.find(kSeparator, first + 1);
-    if (second == std::string::npos) continue;
+    // An empty sender would occur in every calling number.
+    if (second == std::string::npos || second == first + 1) continue;
     senders.push_back(entry.substr(first + 1, second - first - 1));
   }
   return senders;

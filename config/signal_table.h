@@ -26,7 +26,7 @@ class SignalTable {
   // "<" is not a field.
   static std::vector<std::string> CommandsOf(std::string_view entry);
   // The second field of each entry: the sender numbers the line listens for. An entry without a
-  // pattern, or without an end to its sender field, has no sender of its own.
+  // pattern, with an empty sender field or without an end to it has no sender of its own.
   static std::vector<std::string> SendersOf(const std::vector<std::string>& entries);
   std::vector<std::string> Senders() const { return SendersOf(entries); }
 

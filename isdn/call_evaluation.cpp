@@ -73,6 +73,8 @@ CallEvaluation EvaluateCall(const ConnectIndication& call, std::string_view filt
   }
   bool matched = false;
   for (const auto& sender : senders) {
+    // An empty sender occurs in every number: ordinary telephone calls would be rejected.
+    if (sender.empty()) continue;
     if (call.calling.find(sender) != std::string::npos) {
       matched = candidate;
       break;

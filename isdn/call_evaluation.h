@@ -30,7 +30,8 @@ constexpr size_t kCallNoticeNumberMax = 63;
 // Nothing when the message is too short to carry a PLCI (nothing could be answered).
 std::optional<ConnectIndication> ParseConnectInd(std::span<const uint8_t> message);
 
-// Called-number filter first, then the first sender entry found in the calling number.
+// Called-number filter first, then the first non-empty sender entry found in the calling
+// number.
 CallEvaluation EvaluateCall(const ConnectIndication& call, std::string_view filter,
                             const std::vector<std::string>& senders);
 

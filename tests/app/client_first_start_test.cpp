@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/client_process.h"
+#include "tests/app/user_input.h"
 
 namespace {
 
@@ -273,8 +274,9 @@ TEST_F(ClientFirstStartTest, WelcomesOnEmptyRegistrySavesEveryKeyAndLogsUntilSwi
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Tolvane/2.0.5 gestartet"), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Tolvane/2.0.5 beendet"), texts.end());
 
-  // A second start is no first start, so it writes no autostart value, and with logging off
-  // it adds nothing to the log.
+  // Once the user has a login, a start is no first start, so it writes no autostart value, and
+  // with logging off it adds nothing to the log.
+  ASSERT_TRUE(WriteRegText(HKEY_CURRENT_USER, kClientSettingsKey, "User", "testuser"));
   ASSERT_TRUE(WriteRegNumber(HKEY_CURRENT_USER, kClientSettingsKey, "LogFileLevel", 0));
   DeleteRegValue(HKEY_CURRENT_USER, kRunKey, kAutostartValue);
   const Client& second = Start();
@@ -286,6 +288,64 @@ TEST_F(ClientFirstStartTest, WelcomesOnEmptyRegistrySavesEveryKeyAndLogsUntilSwi
   ASSERT_TRUE(level.has_value());
   EXPECT_EQ(level->Number(), 0u);
   EXPECT_FALSE(ReadRegValue(HKEY_CURRENT_USER, kRunKey, kAutostartValue).has_value());
+}
+
+// The user only pressed OK at the welcome and set nothing up; "User" is saved empty. The next
+// start welcomes again and leaves the stored value as it is.
+TEST_F(ClientFirstStartTest, FirstStartLeftWithOnlyOkWelcomesAgain) {
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    DeleteRegValue(HKEY_CURRENT_USER, kRunKey, kAutostartValue);
+    const Client& client = Start();
+    HWND box = WaitForWelcomeBox(client);
+    ASSERT_NE(box, nullptr) << "no welcome box";
+    EXPECT_TRUE(ReadRegValue(HKEY_CURRENT_USER, kRunKey, kAutostartValue).has_value());
+    HWND mainWindow = WaitForMainWindow(client);
+    ASSERT_NE(mainWindow, nullptr);
+    ClickAt(CenterOf(GetDlgItem(box, IDOK)));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientExitWaitMs);
+    while (IsWindow(box) && std::chrono::steady_clock::now() < deadline) Sleep(20);
+    ASSERT_FALSE(IsWindow(box)) << "OK did not close the welcome box";
+    ASSERT_NO_FATAL_FAILURE(CloseAndWait(client, mainWindow));
+    auto user = ReadRegValue(HKEY_CURRENT_USER, kClientSettingsKey, "User");
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(user->type, DWORD(REG_SZ));
+    EXPECT_EQ(user->Text(), "");
+  }
+}
+
+// Windows runs an unquoted path with a blank as its first word that names a file, so a planted
+// "...\Tolvane.exe" would run at every log-on instead. The program in a folder with a blank
+// writes its path in quotes, at the welcome and again at exit.
+TEST_F(ClientFirstStartTest, PathWithABlankGoesIntoTheAutostartInQuotes) {
+  const std::string folder = ClientFolder() + "Tolvane Test\\";
+  const std::string copy = folder + "Tolvane.exe";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  ASSERT_TRUE(CopyFileA(ClientPath().c_str(), copy.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA((ClientFolder() + "capi2032.dll").c_str(),
+                        (folder + "capi2032.dll").c_str(), FALSE));
+  const std::string quoted = "\"" + copy + "\"";
+
+  clients.push_back(StartClient(copy));
+  const Client& client = clients.back();
+  ASSERT_TRUE(client.process);
+  HWND box = WaitForWelcomeBox(client);
+  ASSERT_NE(box, nullptr) << "no welcome box";
+  auto autostart = ReadRegValue(HKEY_CURRENT_USER, kRunKey, kAutostartValue);
+  ASSERT_TRUE(autostart.has_value());
+  EXPECT_PRED2(SamePath, autostart->Text(), quoted);
+  HWND mainWindow = WaitForMainWindow(client);
+  ASSERT_NE(mainWindow, nullptr);
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_NO_FATAL_FAILURE(CloseAndWait(client, mainWindow));
+  autostart = ReadRegValue(HKEY_CURRENT_USER, kRunKey, kAutostartValue);
+  ASSERT_TRUE(autostart.has_value());
+  EXPECT_PRED2(SamePath, autostart->Text(), quoted);
+
+  for (const char* file : {"Tolvane.exe", "capi2032.dll", "Tolvane_log.txt"}) {
+    DeleteFileA((folder + file).c_str());
+  }
+  RemoveDirectoryA(folder.c_str());
 }
 
 std::string Dword(DWORD value) {

@@ -13,7 +13,11 @@ std::string ClientPath() {
 }
 
 Client StartClient() {
-  std::string command = "\"" + ClientPath() + "\"";
+  return StartClient(ClientPath());
+}
+
+Client StartClient(const std::string& path) {
+  std::string command = "\"" + path + "\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};

@@ -25,6 +25,8 @@ struct Client {
 std::string ClientPath();
 // Starts Tolvane.exe; an empty process handle when it could not be started.
 Client StartClient();
+// Starts the program at `path`, a copy of Tolvane.exe elsewhere.
+Client StartClient(const std::string& path);
 // The client's hidden main window, or null when it did not appear in time or the client ended.
 HWND WaitForMainWindow(const Client& client, DWORD timeoutMs = kClientStartWaitMs);
 DWORD ExitCode(const Client& client);

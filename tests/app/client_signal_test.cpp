@@ -30,6 +30,8 @@ constexpr char kShownText[] = "Neue Nachricht\nZeile 2";
 constexpr char kLibraryMissingText[] =
     "Die benötigte DLL CAPI2032.DLL konnte nicht gefunden werden. Bitte installieren Sie CAPI "
     "2.0 Treiber für Ihre ISDN-Karte/-Modem";
+constexpr char kSettingsNotBuilt[] =
+    "Das Eigenschaften-Fenster ist in dieser Version noch nicht verfügbar.";
 constexpr uint8_t kListen = 0x05;
 constexpr uint8_t kRequest = 0x80;
 
@@ -201,6 +203,28 @@ TEST_F(ClientSignalTest, ListensAgainWhenTheEndOfTheSessionIsCancelled) {
   EXPECT_TRUE(Ends());
 }
 
+// An entry with an empty sender, as the service or a hand-edited registry may leave, must not
+// turn every caller into a sender: telephone calls are ignored so the telephones still ring.
+TEST_F(ClientSignalTest, EmptySenderInTheSignalTableRejectsNoOrdinaryCall) {
+  ASSERT_TRUE(WriteRegNumber(HKEY_CURRENT_USER, kClientSettingsKey, "MSNCount", 2));
+  ASSERT_TRUE(WriteRegText(HKEY_CURRENT_USER, kSignalListKey, "MSN0", "p<<ShowMsg<x<"));
+  ASSERT_TRUE(WriteRegText(HKEY_CURRENT_USER, kSignalListKey, "MSN1", kSignalEntry));
+  Start();
+  HWND window = WaitForMainWindow(client);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(line.WaitForListen(3, kWaitMs));
+
+  const uint32_t telephone = line.PlaceCall("0891234567", kCalledNumber);
+  ASSERT_NE(telephone, 0u);
+  EXPECT_EQ(line.WaitForReject(telephone, kWaitMs), 1);
+  const uint32_t service = line.PlaceCall(kServiceNumber, kCalledNumber);
+  ASSERT_NE(service, 0u);
+  EXPECT_EQ(line.WaitForReject(service, kWaitMs), 2);
+
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(Ends());
+}
+
 // Runs with capi2032 switched off for Wine (WINEDLLOVERRIDES=capi2032=d), which the client
 // inherits; CTest starts it so as a test of its own.
 TEST_F(ClientSignalTest, WithoutCapiLibraryTellsOnceAndRunsOn) {
@@ -227,6 +251,24 @@ TEST_F(ClientSignalTest, WithoutCapiLibraryTellsOnceAndRunsOn) {
   EXPECT_EQ(WaitForSingleObject(client.process.Get(), 0), DWORD(WAIT_TIMEOUT));
   // Nothing reached the line.
   EXPECT_TRUE(line.Puts().empty());
+
+  // A second start only wakes the first; it must not stop at the library box on its way out.
+  Client second = StartClient();
+  ASSERT_TRUE(second.process);
+  const bool secondEnded = WaitForSingleObject(second.process.Get(), kWaitMs) == WAIT_OBJECT_0;
+  EXPECT_TRUE(secondEnded) << MessageBoxesWith(second, kLibraryMissingText).size()
+                           << " library box(es) shown by the second start";
+  EndClient(second);
+  EXPECT_EQ(ExitCode(second), 0u);
+  // The first, woken, says that its settings window is not there yet.
+  HWND notice = WaitFor(
+      [this]() -> HWND {
+        auto boxes = MessageBoxesWith(client, kSettingsNotBuilt);
+        return boxes.empty() ? nullptr : boxes.front();
+      },
+      kWaitMs);
+  ASSERT_NE(notice, nullptr);
+  PostMessageA(notice, WM_COMMAND, IDOK, 0);
 
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(Ends());

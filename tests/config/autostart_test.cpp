@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/module_path.h"
+#include "config/autostart_command.h"
 #include "config/folders.h"
 #include "config/registry_key.h"
 
@@ -43,7 +44,7 @@ TEST_F(AutostartTest, WriteNamesTheRunningExecutableAndRemoveDeletesIt) {
   EXPECT_FALSE(AutostartPresent());
   WriteAutostart();
   EXPECT_TRUE(AutostartPresent());
-  EXPECT_EQ(RunValue(HKEY_CURRENT_USER), ExecutablePath());
+  EXPECT_EQ(RunValue(HKEY_CURRENT_USER), AutostartCommand(ExecutablePath()));
   RemoveAutostart();
   EXPECT_FALSE(AutostartPresent());
   EXPECT_FALSE(RunValue(HKEY_CURRENT_USER));
@@ -54,7 +55,7 @@ TEST_F(AutostartTest, RefreshRewritesAMovedEntryButCreatesNone) {
   EXPECT_FALSE(AutostartPresent());
   SetRunValue(HKEY_CURRENT_USER, "C:\\Old\\Tolvane.exe");
   RefreshAutostart();
-  EXPECT_EQ(RunValue(HKEY_CURRENT_USER), ExecutablePath());
+  EXPECT_EQ(RunValue(HKEY_CURRENT_USER), AutostartCommand(ExecutablePath()));
 }
 
 TEST_F(AutostartTest, MachineWideEntryIsRemovedAndItsAbsenceIsHarmless) {

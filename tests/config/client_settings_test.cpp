@@ -369,7 +369,7 @@ TEST(ClientSettingsTest, NeedsSetupReadsTheStoredUser) {
   const Case cases[] = {
       {"missing", std::nullopt, true},
       {"marker", "<needssetup>", true},
-      {"empty", "", false},
+      {"empty, as a first start where only OK was pressed saves it", "", true},
       {"login", "hans", false},
   };
   for (const auto& c : cases) {

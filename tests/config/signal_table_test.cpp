@@ -75,10 +75,10 @@ TEST(SignalTableTest, SendersAreTheSecondFieldOfEachEntry) {
       "<0800<GoOnline<1<",  // no pattern: no sender of its own
       "0301<608<",
       "0302<",             // no end to the sender field
-      "0303<<ShowMsg<x<",  // an explicitly empty sender
+      "0303<<ShowMsg<x<",  // an empty sender would be found in every calling number
       "",
   };
-  EXPECT_EQ(SignalTable::SendersOf(table), (std::vector<std::string>{"0731608245", "608", ""}));
+  EXPECT_EQ(SignalTable::SendersOf(table), (std::vector<std::string>{"0731608245", "608"}));
 }
 
 }  // namespace

@@ -225,7 +225,8 @@ TEST_F(CapiEndToEndTest, GivesUpARefusedConnectRespAfterSixAttempts) {
 TEST_F(CapiEndToEndTest, AnswersIndicationsAndSurvivesMalformedCalls) {
   IsdnLine line(1);
   auto binding = Connect(line);
-  binding->SetSenders({""});
+  // An empty sender matches no caller, not even one without a number.
+  binding->SetSenders({"", "0731608245"});
   binding->Start();
   ASSERT_TRUE(line.WaitForListen(1, kDeadlineMs));
   line.SendToApplication(IsdnLine::Indication(capi::kManufacturer, 0x10, 1, {1, 2, 3, 4}));
@@ -256,7 +257,7 @@ TEST_F(CapiEndToEndTest, AnswersIndicationsAndSurvivesMalformedCalls) {
   ASSERT_EQ(data.size(), 1u);
   EXPECT_EQ(capi::ReadWord(data[0], 12), 0x1234);
   EXPECT_EQ(line.WaitForReject(0x201, kDeadlineMs), 1);
-  EXPECT_EQ(line.WaitForReject(0x301, kDeadlineMs), 2);
+  EXPECT_EQ(line.WaitForReject(0x301, kDeadlineMs), 1);
 }
 
 TEST_F(CapiEndToEndTest, StopReleasesAndStartRegistersAfresh) {

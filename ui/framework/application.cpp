@@ -65,6 +65,7 @@ bool Application::PreTranslate(MSG& message) {
     OnThreadMessage(message);
     return true;
   }
+  if (PreTranslateInput(message)) return true;
   HWND root = GetAncestor(message.hwnd, GA_ROOT);
   return root && IsDialogWindow(root) && IsDialogMessageA(root, &message);
 }

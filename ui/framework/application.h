@@ -22,6 +22,9 @@ class Application {
   // Runs after the message loop; returns the process exit code.
   virtual int ExitInstance() { return exitCode; }
   virtual void OnThreadMessage(const MSG& message) = 0;
+  // A message for a window of this thread before the dialog manager sees it; true when it was
+  // handled, so it goes no further.
+  virtual bool PreTranslateInput(const MSG& /*message*/) { return false; }
 
   // Common controls for the dialogs.
   static void InitCommonControls();
