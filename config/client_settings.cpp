@@ -6,8 +6,8 @@
 
 #include "config/password_scrambler.h"
 #include "config/profile_store.h"
-#include "service/md5_digest.h"
-#include "service/rotation_queue.h"
+#include "base/md5_digest.h"
+#include "config/rotation_queue.h"
 
 namespace {
 

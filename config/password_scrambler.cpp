@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "service/md5_digest.h"
+#include "base/md5_digest.h"
 
 namespace {
 

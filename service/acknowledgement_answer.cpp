@@ -6,7 +6,7 @@
 #include "config/client_settings.h"
 #include "service/content_items.h"
 #include "service/document_reader.h"
-#include "service/rotation_queue.h"
+#include "config/rotation_queue.h"
 
 namespace {
 

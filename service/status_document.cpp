@@ -5,7 +5,7 @@
 
 #include "config/client_settings.h"
 #include "service/content_items.h"
-#include "service/md5_digest.h"
+#include "base/md5_digest.h"
 
 namespace {
 

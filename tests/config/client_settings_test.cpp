@@ -4,7 +4,7 @@
 
 #include "config/password_scrambler.h"
 #include "config/profile_store.h"
-#include "service/md5_digest.h"
+#include "base/md5_digest.h"
 
 namespace {
 

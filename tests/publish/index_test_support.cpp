@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "publish/bzipper_decoder.h"
-#include "service/md5_digest.h"
+#include "base/md5_digest.h"
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

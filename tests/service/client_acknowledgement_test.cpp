@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "service/md5_digest.h"
+#include "base/md5_digest.h"
 #include "service/request_worker.h"
 #include "service/service_hosts.h"
 #include "sim/isdn_line/isdn_line.h"

@@ -1,4 +1,4 @@
-#include "service/md5_digest.h"
+#include "base/md5_digest.h"
 
 #include <cstdio>
 #include <fstream>

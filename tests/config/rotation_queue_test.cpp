@@ -1,4 +1,4 @@
-#include "service/rotation_queue.h"
+#include "config/rotation_queue.h"
 
 #include <gtest/gtest.h>
 
