@@ -27,6 +27,9 @@ inline constexpr std::size_t kFileChunk = 64 * 1024;
 // Files up to this size are kept in memory after they were sent, up to the total below.
 inline constexpr std::size_t kMaxCachedFile = 64 * 1024;
 inline constexpr std::size_t kFileCacheTotal = 4 * 1024 * 1024;
+// Names remembered as missing (default documents, mostly), per folder and in folders.
+inline constexpr std::size_t kAbsentNamesPerFolder = 16;
+inline constexpr std::size_t kAbsentNameFolders = 256;
 // Access log lines kept in memory before they are written even without the timer.
 inline constexpr std::size_t kMaxPendingLogBytes = 64 * 1024;
 

@@ -200,7 +200,8 @@ bool CRequestSocket::FindTarget() {
                                 config.credentials, config.hostName,    config.port};
   const TargetRequest wanted{request->urlPath, request->FindHeader("authorization"),
                              request->scriptKind};
-  ResolvedTarget target = ResolveTarget(wanted, settings, SystemFiles(server));
+  const SystemFiles files(server);
+  ResolvedTarget target = ResolveTarget(wanted, settings, files);
   if (target.status == 302) {
     request->localPath = std::move(target.localPath);
     request->statusCode = 302;
@@ -214,6 +215,9 @@ bool CRequestSocket::FindTarget() {
   request->localPath = std::move(target.localPath);
   request->targetAttributes = target.attributes;
   request->scriptKind = target.scriptKind;
+  if (const WIN32_FILE_ATTRIBUTE_DATA* data = files.FoundData(request->localPath)) {
+    targetData = *data;
+  }
   return true;
 }
 
@@ -300,15 +304,13 @@ void CRequestSocket::SendFirstBodyChunk() {
   if (got < wharf_limits::kFileChunk - headSize) file.Reset();
 }
 
-// Looked up by the attributes alone, which cost no trip through the system, unlike opening.
+// Looked up by the attributes the resolution found, which cost no trip through the system,
+// unlike opening the file.
 const std::string* CRequestSocket::FindCachedBody(FILETIME& lastWrite, LARGE_INTEGER& size) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(request->localPath.c_str(), GetFileExInfoStandard, &data)) {
-    return nullptr;
-  }
-  size.LowPart = data.nFileSizeLow;
-  size.HighPart = static_cast<LONG>(data.nFileSizeHigh);
-  lastWrite = data.ftLastWriteTime;
+  if (!targetData) return nullptr;
+  size.LowPart = targetData->nFileSizeLow;
+  size.HighPart = static_cast<LONG>(targetData->nFileSizeHigh);
+  lastWrite = targetData->ftLastWriteTime;
   return server.FileCache().Find(request->localPath, CacheStamp(lastWrite, size));
 }
 

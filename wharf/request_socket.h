@@ -64,6 +64,7 @@ class CRequestSocket {
   std::string queue;
   std::size_t sent = 0;
   FileHandle file;
+  std::optional<WIN32_FILE_ATTRIBUTE_DATA> targetData;  // as the resolution found the target
   const std::string* cachedBody = nullptr;  // in the server's cache; used within one dispatch
   bool responding = false;
   bool writeArmed = false;

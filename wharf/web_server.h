@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "base/handles.h"
+#include "wharf/absent_name_cache.h"
 #include "wharf/access_log.h"
 #include "wharf/limits.h"
 #include "wharf/small_file_cache.h"
@@ -71,6 +72,7 @@ class CWebServer {
   std::string ContentType(const std::string& extensionWithDot);
   AccessLog& Log() { return accessLog; }
   SmallFileCache& FileCache() { return fileCache; }
+  AbsentNameCache& AbsentNames() { return absentNames; }
   // Asks for another writable notification without waiting for the network.
   void WakeForWriting(SOCKET s);
   HWND Window() const { return window; }
@@ -95,6 +97,8 @@ class CWebServer {
   std::unique_ptr<CListenSocket> listener;
   AccessLog accessLog;
   SmallFileCache fileCache{wharf_limits::kMaxCachedFile, wharf_limits::kFileCacheTotal};
+  AbsentNameCache absentNames{wharf_limits::kAbsentNameFolders,
+                              wharf_limits::kAbsentNamesPerFolder};
   // Declared after the log: destroyed first, so the log is written after the last answer.
   std::unordered_map<SOCKET, std::unique_ptr<CRequestSocket>> connections;
   std::uint64_t acceptedCount = 0;
