@@ -163,8 +163,10 @@ TEST_F(WharfRobustnessTest, ThousandIdleConnectionsAreBoundedAndTimedOut) {
       "connections", [](long long n) { return n == 0; }, 5000));
 }
 
-// A host of its own with the shipped time-outs, so no idle connection runs out of time while a
-// test fills the table up.
+// A host of its own with the shipped time-out and no shorter one for a crowded table, so no idle
+// connection runs out of time while a test fills the table up, however slow the machine.
+constexpr char kNoCrowdedTimeout[] = "60000";
+
 class WharfConnectionTableTest : public ::testing::Test {
  protected:
   void StartHost(const std::map<std::string, std::string>& environment = {}) {
@@ -200,7 +202,8 @@ class WharfConnectionTableTest : public ::testing::Test {
 };
 
 TEST_F(WharfConnectionTableTest, AFullTableOfIdleConnectionsMakesRoomForANewOne) {
-  StartHost({{"WHARF_MAX_CONNECTIONS", "20"}});
+  StartHost(
+      {{"WHARF_MAX_CONNECTIONS", "20"}, {"WHARF_CROWDED_REQUEST_TIMEOUT_MS", kNoCrowdedTimeout}});
   OpenIdle(20);
   ASSERT_TRUE(WaitForConnections(20));
   const HttpResponse r = Get(Port(), "/page.html");
@@ -213,7 +216,8 @@ TEST_F(WharfConnectionTableTest, AFullTableOfIdleConnectionsMakesRoomForANewOne)
 }
 
 TEST_F(WharfConnectionTableTest, ServiceUnavailableOnlyWhenEverySlotIsAnswering) {
-  StartHost({{"WHARF_MAX_CONNECTIONS", "4"}});
+  StartHost(
+      {{"WHARF_MAX_CONNECTIONS", "4"}, {"WHARF_CROWDED_REQUEST_TIMEOUT_MS", kNoCrowdedTimeout}});
   // Each asks for the big file and reads nothing, so every answer stays under way.
   for (int i = 0; i < 4; ++i) {
     const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
@@ -239,7 +243,7 @@ TEST_F(WharfConnectionTableTest, ServiceUnavailableOnlyWhenEverySlotIsAnswering)
 }
 
 TEST_F(WharfConnectionTableTest, ThreeHundredIdleConnectionsDoNotDelayARequest) {
-  StartHost();
+  StartHost({{"WHARF_CROWDED_REQUEST_TIMEOUT_MS", kNoCrowdedTimeout}});
   // Thirty from each of ten addresses: under the cap per address, over the table's 256.
   for (int i = 1; i <= 10; ++i) {
     const std::string address = "127.0.0." + std::to_string(i);
@@ -263,17 +267,16 @@ TEST_F(WharfConnectionTableTest, OneAddressHoldsAtMostItsShareOfTheTable) {
   EXPECT_LT(GetTickCount() - start, 1000u);
   // The crowding address itself is served too, in place of its own oldest idle connection.
   EXPECT_EQ(GetFrom("127.0.0.1", Port(), "/page.html").status, 200);
-  EXPECT_LE(server->Status("connections"), 32);
+  EXPECT_TRUE(WaitForConnections(31));
 }
 
 TEST_F(WharfConnectionTableTest, ACrowdedTableClosesIdleConnectionsSooner) {
-  StartHost({{"WHARF_MAX_CONNECTIONS", "8"}});
-  OpenIdle(7);  // more than three quarters of 8
-  ASSERT_TRUE(WaitForConnections(7));
-  const DWORD start = GetTickCount();
-  // The shipped request time-out is 30 s; the crowded one ends them within seconds.
+  StartHost({{"WHARF_MAX_CONNECTIONS", "8"}, {"WHARF_CROWDED_REQUEST_TIMEOUT_MS", "1000"}});
+  OpenIdle(6);  // three quarters of 8: not yet crowded, the shipped 30 s hold
+  ASSERT_TRUE(WaitForConnections(6));
+  EXPECT_FALSE(PollUntil(2000, [&] { return ClosedNow(clients.front()); }));
+  OpenIdle(1);  // now more than three quarters
   EXPECT_TRUE(PollUntil(15000, [&] { return ClosedNow(clients.front()); }));
-  EXPECT_LT(GetTickCount() - start, 10000u);
 }
 
 TEST_F(WharfRobustnessTest, ConnectionCountFollowsOpenConnections) {
