@@ -9,7 +9,7 @@
 
 // One folder entry as the listing shows it.
 struct ListingEntry {
-  std::string name;
+  std::string_view name;
   bool folder = false;
   std::uint64_t size = 0;
   CivilTime lastWrite;  // local time
@@ -25,12 +25,19 @@ std::string EncodeUrlPath(std::string_view path);
 
 // Text shown inside HTML: &, <, > and " become entities.
 std::string HtmlEscape(std::string_view text);
+void AppendHtmlEscaped(std::string& out, std::string_view text);
 
 std::string DescriptionColumn(std::string_view cutName, const FileDescription& description);
+void AppendDescriptionColumn(std::string& out, std::string_view cutName,
+                             const FileDescription& description);
 
-// One row; folderUrl is the listed URL path ending with "/".
-std::string ListingRow(const ListingEntry& entry, std::string_view siteAddress,
-                       std::string_view folderUrl, const FileDescription& description, bool icons);
+// What every row's link begins with: the site address and the listed folder's URL path (ending
+// with "/"), escaped and encoded once per listing.
+std::string ListingLinkPrefix(std::string_view siteAddress, std::string_view folderUrl);
+
+// Appends one row; rows are built in the one send queue, not in strings of their own.
+void AppendListingRow(std::string& out, const ListingEntry& entry, std::string_view linkPrefix,
+                      const FileDescription& description, bool icons);
 
 // Everything before the rows, for the URL path as requested.
 std::string ListingHead(std::string_view siteAddress, std::string_view hostName,

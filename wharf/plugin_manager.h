@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "plugins/plugin_registry.h"
 #include "wharf/listing_format.h"
@@ -14,9 +17,12 @@ class CPluginManager {
   static std::unique_ptr<CPluginManager> Build(const std::string& folder);
 
   FileDescription Describe(const std::string& fullPath) const;
+  // True when some plug-in claims the extension of this file name.
+  bool Handles(std::string_view fileName) const;
   const std::string& Folder() const { return folder; }
 
  private:
   std::string folder;
   PluginRegistry registry;
+  std::set<std::string, std::less<>> extensions;  // lower-cased, as the plug-ins claimed them
 };

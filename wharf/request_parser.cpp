@@ -11,7 +11,11 @@ RequestParser::RequestParser(CRequest& request, RequestLimits limits)
 
 void RequestParser::Feed(std::string_view data) {
   std::size_t i = 0;
-  if (state == ParseState::kBody && fault == ParseFault::kNone) {
+  if (Finished()) {
+    leftover = leftover || !data.empty();
+    return;
+  }
+  if (state == ParseState::kBody) {
     AppendBody(data);
     return;
   }
@@ -19,6 +23,7 @@ void RequestParser::Feed(std::string_view data) {
     const char c = data[i++];
     if (++headBytes > limits.maxHeadBytes) {
       fault = ParseFault::kHeadTooLarge;
+      leftover = true;
       return;
     }
     if (c == '\n') {
@@ -32,6 +37,7 @@ void RequestParser::Feed(std::string_view data) {
       line.push_back(c);
     }
   }
+  if (i < data.size() || fault != ParseFault::kNone) leftover = true;
 }
 
 void RequestParser::CompleteLine() {
@@ -52,11 +58,13 @@ void RequestParser::EnterBody(std::string_view rest) {
   const std::string* length = request.FindHeader("content-length");
   if (length == nullptr || length->empty()) {
     state = ParseState::kComplete;
+    leftover = !rest.empty();
     return;
   }
   request.expectedBodyLength = LeadingDecimal(*length);
   if (request.expectedBodyLength > limits.maxBodyBytes) {
     fault = ParseFault::kBodyTooLarge;
+    leftover = true;
     return;
   }
   AppendBody(rest);
@@ -67,6 +75,7 @@ void RequestParser::AppendBody(std::string_view data) {
       static_cast<std::size_t>(request.expectedBodyLength) -
       std::min<std::size_t>(request.body.size(), request.expectedBodyLength);
   request.body.append(data.substr(0, std::min(missing, data.size())));
+  if (data.size() > missing) leftover = true;
   if (request.body.size() >= request.expectedBodyLength) state = ParseState::kComplete;
 }
 

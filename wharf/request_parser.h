@@ -28,6 +28,9 @@ class RequestParser {
   ParseState State() const { return state; }
   ParseFault Fault() const { return fault; }
   bool Finished() const { return state == ParseState::kComplete || fault != ParseFault::kNone; }
+  // True when bytes were fed that the request does not use (after its end, or past a fault):
+  // they must be read off the socket before it closes, or the close becomes a reset.
+  bool HasLeftover() const { return leftover; }
 
  private:
   void CompleteLine();
@@ -41,6 +44,7 @@ class RequestParser {
   std::string line;
   std::size_t headBytes = 0;
   std::size_t headerLines = 0;
+  bool leftover = false;
 };
 
 // False when the line has no space; such a line is ignored.

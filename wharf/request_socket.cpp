@@ -3,7 +3,6 @@
 #include "base/file_time.h"
 #include "base/text.h"
 
-#include "wharf/access_log_format.h"
 #include "wharf/listing_format.h"
 #include "wharf/plugin_manager.h"
 #include "wharf/request_socket.h"
@@ -15,30 +14,33 @@
 
 namespace {
 
+SmallFileCache::Stamp CacheStamp(const FILETIME& lastWrite, const LARGE_INTEGER& size) {
+  return {static_cast<std::uint64_t>(size.QuadPart),
+          (std::uint64_t{lastWrite.dwHighDateTime} << 32) | lastWrite.dwLowDateTime};
+}
+
 // A file sent in one notification at most this many chunks, so other connections get their turn.
 constexpr int kChunksPerNotification = 16;
 // Bytes a client may still have in flight when the response is done; read and dropped so the
 // close does not turn into a reset that could cut off the response.
 constexpr int kDrainLimit = 64 * 1024;
 
-CivilTime LocalCivil(const SYSTEMTIME& st) {
-  return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
-}
-
 }  // namespace
 
-CRequestSocket::CRequestSocket(CWebServer& server, SOCKET s, std::string clientAddress)
+CRequestSocket::CRequestSocket(CWebServer& server, SOCKET s, std::string clientAddress,
+                               std::uint64_t serial)
     : server(server),
       socket(s),
       clientAddress(std::move(clientAddress)),
+      serial(serial),
       acceptedAt(GetTickCount()),
       lastProgress(acceptedAt) {}
 
 CRequestSocket::~CRequestSocket() = default;
 
-bool CRequestSocket::IsOverdue(DWORD now) const {
+bool CRequestSocket::IsOverdue(DWORD now, unsigned requestTimeoutMs) const {
   if (responding) return now - lastProgress > server.Config().sendStallTimeoutMs;
-  return now - acceptedAt > server.Config().requestTimeoutMs;
+  return now - acceptedAt > requestTimeoutMs;
 }
 
 CRequestSocket::ReceiveResult CRequestSocket::Receive() {
@@ -49,6 +51,8 @@ CRequestSocket::ReceiveResult CRequestSocket::Receive() {
   char data[4096];
   const int n = recv(socket.Get(), data, sizeof data, 0);
   if (n > 0) {
+    // A full buffer may have left more behind in the socket.
+    unreadBytesPossible = n == static_cast<int>(sizeof data);
     parser->Feed(std::string_view(data, static_cast<std::size_t>(n)));
     return ReceiveResult::kData;
   }
@@ -92,12 +96,8 @@ bool CRequestSocket::Respond() {
       SendError(400);
       break;
   }
-  WriteLog();
-  if (WSAAsyncSelect(socket.Get(), server.Window(), CWebServer::kSocketMessage,
-                     FD_WRITE | FD_CLOSE) != 0) {
-    return false;
-  }
-  return OnWritable();
+  server.Log().Write(*request);
+  return SendQueued();
 }
 
 void CRequestSocket::Dispatch() {
@@ -133,15 +133,25 @@ bool CRequestSocket::OnWritable() {
   // Before the answer is queued, a writable notification can only be a stale one meant for an
   // earlier connection with the same handle.
   if (!responding) return true;
+  return SendQueued();
+}
+
+// Sends at once; the writable notification is asked for only when the network cannot take
+// everything now, since every registration and notification is a trip through the system.
+bool CRequestSocket::SendQueued() {
   int chunks = 0;
   for (;;) {
     if (sent < queue.size()) {
       const int n =
           send(socket.Get(), queue.data() + sent, static_cast<int>(queue.size() - sent), 0);
       if (n == SOCKET_ERROR) {
-        if (WSAGetLastError() == WSAEWOULDBLOCK) return true;
-        shutdown(socket.Get(), SD_BOTH);
-        return false;
+        if (WSAGetLastError() != WSAEWOULDBLOCK) return false;
+        if (!writeArmed) {
+          writeArmed = WSAAsyncSelect(socket.Get(), server.Window(), CWebServer::kSocketMessage,
+                                      FD_WRITE | FD_CLOSE) == 0;
+          if (!writeArmed) return false;
+        }
+        return true;
       }
       sent += static_cast<std::size_t>(n);
       lastProgress = GetTickCount();
@@ -167,38 +177,17 @@ bool CRequestSocket::OnWritable() {
   return false;
 }
 
+// Closing a socket that still holds unread bytes resets the connection, which could cut off the
+// response; the common request was read to its last byte, so there is nothing to read then.
+// Closing sends the same FIN that shutting down first would.
 void CRequestSocket::DrainAndClose() {
+  if (!parser->HasLeftover() && !unreadBytesPossible) return;
   char data[4096];
   for (int total = 0; total < kDrainLimit;) {
     const int n = recv(socket.Get(), data, sizeof data, 0);
     if (n <= 0) break;
     total += n;
   }
-  shutdown(socket.Get(), SD_BOTH);
-}
-
-void CRequestSocket::WriteLog() {
-  const std::string& folder = server.Config().logFolder;
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  const CivilTime now = LocalCivil(st);
-  const std::string path = folder + AccessLogFileName(now);
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  FileHandle log;
-  log.Reset(h);
-  std::string text;
-  if (SetFilePointer(h, 0, nullptr, FILE_END) == 0) text = AccessLogHeading(now);
-  text += AccessLogLine(now, *request);
-  std::string crlf;
-  crlf.reserve(text.size() + 8);
-  for (char c : text) {
-    if (c == '\n') crlf.push_back('\r');
-    crlf.push_back(c);
-  }
-  DWORD written = 0;
-  WriteFile(h, crlf.data(), static_cast<DWORD>(crlf.size()), &written, nullptr);
 }
 
 bool CRequestSocket::IsFolderTarget() const {
@@ -211,7 +200,8 @@ bool CRequestSocket::FindTarget() {
                                 config.credentials, config.hostName,    config.port};
   const TargetRequest wanted{request->urlPath, request->FindHeader("authorization"),
                              request->scriptKind};
-  ResolvedTarget target = ResolveTarget(wanted, settings, SystemFiles(server));
+  const SystemFiles files(server);
+  ResolvedTarget target = ResolveTarget(wanted, settings, files);
   if (target.status == 302) {
     request->localPath = std::move(target.localPath);
     request->statusCode = 302;
@@ -225,6 +215,9 @@ bool CRequestSocket::FindTarget() {
   request->localPath = std::move(target.localPath);
   request->targetAttributes = target.attributes;
   request->scriptKind = target.scriptKind;
+  if (const WIN32_FILE_ATTRIBUTE_DATA* data = files.FoundData(request->localPath)) {
+    targetData = *data;
+  }
   return true;
 }
 
@@ -248,25 +241,32 @@ bool CRequestSocket::SendHead() {
     SendStatusOnly(200);
     return true;
   }
-  file.Reset(CreateFileA(request->localPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file) {
-    SendError(503);
-    return false;
-  }
   FILETIME lastWrite{};
-  const bool haveTime = GetFileTime(file.Get(), nullptr, nullptr, &lastWrite) != 0;
+  LARGE_INTEGER size{};
+  bool haveTime = false;
+  cachedBody = FindCachedBody(lastWrite, size);
+  if (cachedBody != nullptr) {
+    haveTime = true;
+  } else {
+    file.Reset(CreateFileA(request->localPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) {
+      SendError(503);
+      return false;
+    }
+    haveTime = GetFileTime(file.Get(), nullptr, nullptr, &lastWrite) != 0;
+    GetFileSizeEx(file.Get(), &size);
+  }
   const std::string* since = request->FindHeader("if-modified-since");
   if (haveTime && since != nullptr && !since->empty()) {
     const auto date = ParseHttpDate(*since);
     if (date && UnixFromFileTime(lastWrite) <= *date) {
       file.Reset();
+      cachedBody = nullptr;
       SendStatusOnly(304);
       return false;
     }
   }
-  LARGE_INTEGER size{};
-  GetFileSizeEx(file.Get(), &size);
   request->statusCode = 200;
   std::string head = CommonHead(200, UnixNow());
   head += HeaderLine("Content-type", server.ContentType(ExtensionWithDot(request->localPath)));
@@ -282,6 +282,15 @@ void CRequestSocket::SendFirstBodyChunk() {
     SendListing();
     return;
   }
+  if (cachedBody != nullptr) {
+    queue += *cachedBody;
+    return;
+  }
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file.Get(), &size) && server.FileCache().Fits(size.QuadPart)) {
+    ReadSmallFile(static_cast<std::size_t>(size.QuadPart));
+    return;
+  }
   // The first chunk fills the space behind the head, so a small file goes out in one send.
   const std::size_t headSize = queue.size();
   if (headSize >= wharf_limits::kFileChunk) return;
@@ -295,10 +304,39 @@ void CRequestSocket::SendFirstBodyChunk() {
   if (got < wharf_limits::kFileChunk - headSize) file.Reset();
 }
 
+// Looked up by the attributes the resolution found, which cost no trip through the system,
+// unlike opening the file.
+const std::string* CRequestSocket::FindCachedBody(FILETIME& lastWrite, LARGE_INTEGER& size) {
+  if (!targetData) return nullptr;
+  size.LowPart = targetData->nFileSizeLow;
+  size.HighPart = static_cast<LONG>(targetData->nFileSizeHigh);
+  lastWrite = targetData->ftLastWriteTime;
+  return server.FileCache().Find(request->localPath, CacheStamp(lastWrite, size));
+}
+
+// A small file is read whole, sent from memory and kept for the next request.
+void CRequestSocket::ReadSmallFile(std::size_t size) {
+  FILETIME lastWrite{};
+  const bool haveTime = GetFileTime(file.Get(), nullptr, nullptr, &lastWrite) != 0;
+  std::string content(size, '\0');
+  DWORD got = 0;
+  if (!ReadFile(file.Get(), content.data(), static_cast<DWORD>(size), &got, nullptr)) got = 0;
+  file.Reset();
+  content.resize(got);
+  queue += content;
+  if (haveTime && got == size) {
+    LARGE_INTEGER stampSize{};
+    stampSize.QuadPart = static_cast<LONGLONG>(size);
+    server.FileCache().Store(request->localPath, CacheStamp(lastWrite, stampSize),
+                             std::move(content));
+  }
+}
+
 void CRequestSocket::SendListing() {
   const ServerConfig& config = server.Config();
-  const std::string folderUrl = FolderUrl(request->urlPath);
+  const CPluginManager* plugins = server.Plugins();
   Queue(ListingHead(config.siteAddress, config.hostName, request->urlPath, server.Icons()));
+  const std::string linkPrefix = ListingLinkPrefix(config.siteAddress, FolderUrl(request->urlPath));
   const std::string& local = request->localPath;
   const std::string base = local + (local.back() == '\\' ? "" : "\\");
   // The system converts file times with the bias in force now, whatever their date, so one
@@ -307,6 +345,7 @@ void CRequestSocket::SendListing() {
   GetSystemTimeAsFileTime(&utcNow);
   FileTimeToLocalFileTime(&utcNow, &localNow);
   const std::int64_t localBias = UnixFromFileTime(localNow) - UnixFromFileTime(utcNow);
+  const FileDescription undescribed;
   bool anyRow = false;
   WIN32_FIND_DATAA found;
   const FindHandle find(FindFirstFileA((base + "*.*").c_str(), &found));
@@ -315,15 +354,17 @@ void CRequestSocket::SendListing() {
       const std::string_view name = found.cFileName;
       if (name == "." || name == ".." || (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN)) continue;
       ListingEntry entry;
-      entry.name = found.cFileName;
+      entry.name = name;
       entry.folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
       entry.size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
       entry.lastWrite = CivilFromUnix(UnixFromFileTime(found.ftLastWriteTime) + localBias);
-      FileDescription description;
-      if (!entry.folder && server.Plugins() != nullptr) {
-        description = server.Plugins()->Describe(base + entry.name);
+      // Only a file some plug-in claims is worth its full path and a call.
+      if (!entry.folder && plugins != nullptr && plugins->Handles(name)) {
+        AppendListingRow(queue, entry, linkPrefix, plugins->Describe(base + found.cFileName),
+                         server.Icons());
+      } else {
+        AppendListingRow(queue, entry, linkPrefix, undescribed, server.Icons());
       }
-      Queue(ListingRow(entry, config.siteAddress, folderUrl, description, server.Icons()));
       anyRow = true;
     } while (FindNextFileA(find.Get(), &found));
   }

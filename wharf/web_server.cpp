@@ -4,6 +4,7 @@
 
 #include "base/file_time.h"
 
+#include "wharf/connection_admission.h"
 #include "wharf/request_socket.h"
 #include "wharf/response_text.h"
 #include "wharf/target_rules.h"
@@ -42,7 +43,10 @@ int CListenSocket::Listen(HWND window, UINT message, int port) {
 }
 
 CWebServer::CWebServer(ServerConfig config, CPluginManager* plugins, HINSTANCE instance)
-    : config(std::move(config)), plugins(plugins), instance(instance) {
+    : config(std::move(config)),
+      plugins(plugins),
+      instance(instance),
+      accessLog(this->config.logFolder, LocalCivilNow) {
   const DWORD admin = GetFileAttributesA((this->config.publicRoot + "\\SvrAdmin").c_str());
   icons = admin != INVALID_FILE_ATTRIBUTES && (admin & FILE_ATTRIBUTE_DIRECTORY) != 0;
   const std::string publicLong = LongPath(this->config.publicRoot);
@@ -130,24 +134,48 @@ void CWebServer::OnAccept() {
   int peerLength = sizeof peer;
   const SOCKET s = accept(listener->Get(), reinterpret_cast<sockaddr*>(&peer), &peerLength);
   if (s == INVALID_SOCKET) return;
-  if (connections.size() >= config.maxConnections) {
-    // Full: a short answer fits the socket buffer, so one send without waiting suffices.
+  std::string clientAddress = inet_ntoa(peer.sin_addr);
+  if (!MakeRoomFor(clientAddress)) {
+    // Every slot busy answering: a short answer fits the socket buffer, so one send without
+    // waiting suffices.
     const std::string busy = ErrorResponse(503, UnixNow(), config.privatePrefix);
     send(s, busy.data(), static_cast<int>(busy.size()), 0);
     shutdown(s, SD_BOTH);
     closesocket(s);
     return;
   }
-  auto connection = std::make_unique<CRequestSocket>(*this, s, inet_ntoa(peer.sin_addr));
+  auto connection =
+      std::make_unique<CRequestSocket>(*this, s, std::move(clientAddress), ++acceptedCount);
   if (WSAAsyncSelect(s, window, kSocketMessage, FD_READ | FD_CLOSE) != 0) return;
   connections.emplace(s, std::move(connection));
 }
 
+bool CWebServer::MakeRoomFor(const std::string& clientAddress) {
+  std::vector<OpenConnection> open;
+  std::vector<SOCKET> sockets;
+  open.reserve(connections.size());
+  sockets.reserve(connections.size());
+  for (const auto& [s, connection] : connections) {
+    open.push_back({connection->Serial(), connection->ClientAddress(), connection->IsResponding()});
+    sockets.push_back(s);
+  }
+  const Admission admission = DecideAdmission(
+      open, clientAddress, {config.maxConnections, config.maxConnectionsPerAddress});
+  if (admission.kind == Admission::Kind::kAdmitAfterClosing) {
+    connections.erase(sockets[admission.closeIndex]);
+  }
+  return admission.kind != Admission::Kind::kRefuse;
+}
+
 void CWebServer::OnTimer() {
+  accessLog.Flush();
   const DWORD now = GetTickCount();
+  const unsigned requestTimeoutMs =
+      RequestTimeoutFor(connections.size(), config.maxConnections, config.requestTimeoutMs,
+                        config.crowdedRequestTimeoutMs);
   std::vector<SOCKET> overdue;
   for (const auto& [s, connection] : connections) {
-    if (connection->IsOverdue(now)) overdue.push_back(s);
+    if (connection->IsOverdue(now, requestTimeoutMs)) overdue.push_back(s);
   }
   for (SOCKET s : overdue) connections.erase(s);
 }

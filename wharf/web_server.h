@@ -13,7 +13,10 @@
 #include <unordered_map>
 
 #include "base/handles.h"
+#include "wharf/absent_name_cache.h"
+#include "wharf/access_log.h"
 #include "wharf/limits.h"
+#include "wharf/small_file_cache.h"
 
 class CPluginManager;
 class CRequestSocket;
@@ -30,7 +33,9 @@ struct ServerConfig {
   std::string siteAddress;
   std::string logFolder;
   std::size_t maxConnections = wharf_limits::kMaxConnections;
+  std::size_t maxConnectionsPerAddress = wharf_limits::kMaxConnectionsPerAddress;
   unsigned requestTimeoutMs = wharf_limits::kRequestTimeoutMs;
+  unsigned crowdedRequestTimeoutMs = wharf_limits::kCrowdedRequestTimeoutMs;
   unsigned sendStallTimeoutMs = wharf_limits::kSendStallTimeoutMs;
 };
 
@@ -65,6 +70,9 @@ class CWebServer {
   // private root lies inside the public one (another spelling, a short name, "//privat").
   bool ReachesPrivateRoot(const std::string& localPath) const;
   std::string ContentType(const std::string& extensionWithDot);
+  AccessLog& Log() { return accessLog; }
+  SmallFileCache& FileCache() { return fileCache; }
+  AbsentNameCache& AbsentNames() { return absentNames; }
   // Asks for another writable notification without waiting for the network.
   void WakeForWriting(SOCKET s);
   HWND Window() const { return window; }
@@ -75,6 +83,8 @@ class CWebServer {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void OnSocketEvent(SOCKET s, WORD event);
   void OnAccept();
+  // False when every connection in the way is busy answering.
+  bool MakeRoomFor(const std::string& clientAddress);
   void OnTimer();
 
   ServerConfig config;
@@ -85,7 +95,13 @@ class CWebServer {
   std::string nestedPrivateRoot;
   HWND window = nullptr;
   std::unique_ptr<CListenSocket> listener;
+  AccessLog accessLog;
+  SmallFileCache fileCache{wharf_limits::kMaxCachedFile, wharf_limits::kFileCacheTotal};
+  AbsentNameCache absentNames{wharf_limits::kAbsentNameFolders,
+                              wharf_limits::kAbsentNamesPerFolder};
+  // Declared after the log: destroyed first, so the log is written after the last answer.
   std::unordered_map<SOCKET, std::unique_ptr<CRequestSocket>> connections;
+  std::uint64_t acceptedCount = 0;
   std::map<std::string, std::string> contentTypes;
 };
 

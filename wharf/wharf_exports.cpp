@@ -107,6 +107,7 @@ int ServerStart() {
     config.logFolder = state->logFolder;
     OverrideFromEnvironment("WHARF_MAX_CONNECTIONS", config.maxConnections);
     OverrideFromEnvironment("WHARF_REQUEST_TIMEOUT_MS", config.requestTimeoutMs);
+    OverrideFromEnvironment("WHARF_CROWDED_REQUEST_TIMEOUT_MS", config.crowdedRequestTimeoutMs);
     OverrideFromEnvironment("WHARF_SEND_STALL_TIMEOUT_MS", config.sendStallTimeoutMs);
     state->server =
         std::make_unique<CWebServer>(std::move(config), state->plugins.get(), libraryInstance);

@@ -37,15 +37,16 @@ int FreePort() {
   return port;
 }
 
-// Written under a temporary name and renamed, so a reader never sees half a file.
-void WriteFileAtomically(const std::string& path, const std::string& text) {
-  if (path.empty()) return;
+// Written under a temporary name and renamed, so a reader never sees half a file. The rename
+// fails while a reader has the file open; false then, so the caller tries again.
+bool WriteFileAtomically(const std::string& path, const std::string& text) {
+  if (path.empty()) return true;
   const std::string temporary = path + ".tmp";
   FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (f == nullptr) return;
+  if (f == nullptr) return false;
   std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
-  MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  return MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 std::string Status(const WharfLibrary& wharf) {
@@ -112,8 +113,7 @@ int main(int argc, char** argv) {
     if (msg.message == WM_TIMER && msg.hwnd == nullptr) {
       if (!statusFile.empty()) {
         const std::string status = Status(wharf);
-        if (status != lastStatus) WriteFileAtomically(statusFile, status);
-        lastStatus = status;
+        if (status != lastStatus && WriteFileAtomically(statusFile, status)) lastStatus = status;
       }
       if (!stopFile.empty() && GetFileAttributesA(stopFile.c_str()) != INVALID_FILE_ATTRIBUTES) {
         break;

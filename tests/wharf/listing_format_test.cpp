@@ -34,12 +34,14 @@ TEST(ListingFormatTest, EncodesEntryNames) {
 
 TEST(ListingFormatTest, RowCutsLongNamesButLinksTheFullName) {
   ListingEntry entry;
-  entry.name = std::string(36, 'n') + ".txt";  // 40 characters
+  const std::string name = std::string(36, 'n') + ".txt";  // 40 characters
+  entry.name = name;
   entry.size = 1024;
   entry.lastWrite = {2026, 12, 6, 9, 5, 0};
-  const std::string row = ListingRow(entry, "http://host", "/docs/", {}, false);
+  std::string row = "before\n";
+  AppendListingRow(row, entry, ListingLinkPrefix("http://host", "/docs/"), {}, false);
   const std::string cut(32, 'n');
-  EXPECT_EQ(row, " 06/12/26 09:05        1K <a href=\"http://host/docs/" + entry.name + "\">" +
+  EXPECT_EQ(row, "before\n 06/12/26 09:05        1K <a href=\"http://host/docs/" + name + "\">" +
                      cut + "</a>" + " " + std::string(42, ' ') + "\n");
 }
 
@@ -48,7 +50,8 @@ TEST(ListingFormatTest, RowOfAFolderWithIcons) {
   entry.name = "sub dir";
   entry.folder = true;
   entry.lastWrite = {2001, 2, 3, 14, 15, 0};
-  const std::string row = ListingRow(entry, "http://host", "/", {}, true);
+  std::string row;
+  AppendListingRow(row, entry, ListingLinkPrefix("http://host", "/"), {}, true);
   const std::string start =
       " 03/02/01 14:15    Ordner <a href=\"http://host/sub%20dir/\"><img src=\"/SvrAdmin/"
       "Folder.gif\"";

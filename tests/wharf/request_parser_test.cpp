@@ -12,6 +12,7 @@ struct Parsed {
   CRequest request;
   ParseState state;
   ParseFault fault;
+  bool leftover;
 };
 
 Parsed ParseInPieces(const std::string& bytes, const std::vector<std::size_t>& cuts,
@@ -26,6 +27,7 @@ Parsed ParseInPieces(const std::string& bytes, const std::vector<std::size_t>& c
   parser.Feed(std::string_view(bytes).substr(start));
   p.state = parser.State();
   p.fault = parser.Fault();
+  p.leftover = parser.HasLeftover();
   return p;
 }
 
@@ -150,6 +152,34 @@ TEST(RequestParserTest, LimitsEndOversizedRequests) {
   EXPECT_EQ(fits.state, ParseState::kComplete);
 }
 
+// Bytes the request does not use must be read off before the close; a request read to its last
+// byte leaves nothing, however it was split.
+TEST(RequestParserTest, LeftoverBytesAreNoticed) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::size_t> cuts;
+    bool leftover;
+  };
+  const RequestLimits limits{64, 3, 10};
+  const Case cases[] = {
+      {"GET / HTTP/1.0\r\n\r\n", {}, false},
+      {"GET / HTTP/1.0\r\n\r\n", {15, 17}, false},
+      {"GET / HTTP/1.0\r\n", {}, false},
+      {"GET / HTTP/1.0\r\n\r\nX", {}, true},
+      {"GET / HTTP/1.0\r\n\r\nX", {18}, true},
+      {"POST / HTTP/1.0\r\nContent-Length: 3\r\n\r\nabc", {}, false},
+      {"POST / HTTP/1.0\r\nContent-Length: 3\r\n\r\nabc", {40}, false},
+      {"POST / HTTP/1.0\r\nContent-Length: 3\r\n\r\nabcd", {}, true},
+      {"POST / HTTP/1.0\r\nContent-Length: 3\r\n\r\nabc", {41}, false},
+      {"POST / HTTP/1.0\r\nContent-Length: 11\r\n\r\n", {}, true},
+      {"GET /" + std::string(100, 'a'), {}, true},
+      {"GET / HTTP/1.0\na:1\nb:2\nc:3\nd:4\n", {}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseInPieces(c.bytes, c.cuts, limits).leftover, c.leftover) << c.bytes;
+  }
+}
+
 // Random and truncated input: the parser never holds more than its limits, and cutting the same
 // bytes into random pieces never changes the outcome.
 TEST(RequestParserTest, FuzzedInputStaysWithinLimitsAndSplitsAgree) {
@@ -171,6 +201,7 @@ TEST(RequestParserTest, FuzzedInputStaysWithinLimitsAndSplitsAgree) {
     const Parsed split = ParseInPieces(bytes, cuts, limits);
     ASSERT_EQ(whole.state, split.state) << round;
     ASSERT_EQ(whole.fault, split.fault) << round;
+    ASSERT_EQ(whole.leftover, split.leftover) << round;
     ExpectSameRequest(whole.request, split.request);
     EXPECT_LE(whole.request.urlPath.size() + whole.request.query.size(), limits.maxHeadBytes);
     EXPECT_LE(whole.request.headers.size(), limits.maxHeaderLines);

@@ -95,6 +95,48 @@ TEST_F(WharfEndToEndTest, ServesFilesWithTypeLengthAndDates) {
   EXPECT_EQ(head.body, "");
 }
 
+// Small files are answered from memory after their first request; a file rewritten since, with
+// another size or another time, must be read again.
+TEST_F(WharfEndToEndTest, ChangedFilesAreNotServedFromMemory) {
+  tree->Folder("pub/changing");
+  tree->File("pub/changing/c.txt", "first");
+  tree->SetLastWrite("pub/changing/c.txt", kNov6th1994);
+  EXPECT_EQ(Get(Port(), "/changing/c.txt").body, "first");
+  EXPECT_EQ(Get(Port(), "/changing/c.txt").body, "first");
+  tree->File("pub/changing/c.txt", "secnd");  // same size, another time
+  tree->SetLastWrite("pub/changing/c.txt", kNov6th1994 + 60);
+  EXPECT_EQ(Get(Port(), "/changing/c.txt").body, "secnd");
+  tree->File("pub/changing/c.txt", "third!");  // another size, the same time
+  tree->SetLastWrite("pub/changing/c.txt", kNov6th1994 + 60);
+  const HttpResponse third = Get(Port(), "/changing/c.txt");
+  EXPECT_EQ(third.body, "third!");
+  EXPECT_EQ(third.Header("content-length"), "6");
+  EXPECT_EQ(third.Header("last-modified"), "Sun, 06 Nov 1994 08:50:37 GMT");
+  // What memory holds answers conditional and HEAD requests as the file itself would.
+  EXPECT_EQ(
+      Get(Port(), "/changing/c.txt", "If-Modified-Since: Sun, 06 Nov 1994 08:50:37 GMT\r\n").status,
+      304);
+  const HttpResponse head = Exchange(Port(), "HEAD /changing/c.txt HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(head.Header("content-length"), "6");
+  EXPECT_EQ(head.body, "");
+  DeleteFileA(tree->Path("pub/changing/c.txt").c_str());
+  EXPECT_EQ(Get(Port(), "/changing/c.txt").status, 404);
+}
+
+// Default documents looked for and not found are remembered until the folder changes.
+TEST_F(WharfEndToEndTest, DefaultDocumentMadeLaterIsServed) {
+  tree->Folder("pub/later");
+  EXPECT_NE(Get(Port(), "/later/").body.find("<strong>leer</strong>"), std::string::npos);
+  EXPECT_NE(Get(Port(), "/later/").body.find("<strong>leer</strong>"), std::string::npos);
+  tree->File("pub/later/index.htm", "now there");
+  EXPECT_EQ(Get(Port(), "/later/").body, "now there");
+  DeleteFileA(tree->Path("pub/later/index.htm").c_str());
+  EXPECT_NE(Get(Port(), "/later/").body.find("<strong>leer</strong>"), std::string::npos);
+  EXPECT_EQ(Get(Port(), "/later/missing.txt").status, 404);
+  tree->File("pub/later/missing.txt", "found");
+  EXPECT_EQ(Get(Port(), "/later/missing.txt").body, "found");
+}
+
 TEST_F(WharfEndToEndTest, StreamsLargeFilesWhole) {
   const HttpResponse big = Get(Port(), "/big.bin");
   ASSERT_EQ(big.status, 200);
@@ -336,6 +378,32 @@ TEST_F(WharfEndToEndTest, AccessLogHasADailyHeadingAndOneLinePerRequest) {
   EXPECT_EQ(log.find(", " + std::to_string(now.wYear) + "\r\n\r\n"), headingEnd - 6);
   EXPECT_NE(log.find("  400  \t\t127.0.0.1\t/page.html ? a=1\r\n"), std::string::npos);
   EXPECT_EQ(log.find("LogDatei", 1), std::string::npos);
+}
+
+// Lines wait in memory for the next write; stopping the server must not lose any of them.
+TEST(WharfAccessLogTest, HoldsEveryRequestOnceTheServerHasStopped) {
+  TempTree tree;
+  for (const char* folder : {"pub", "priv", "log"}) tree.Folder(folder);
+  tree.File("pub/page.html", "<p>page</p>");
+  constexpr int kRequests = 25;
+  std::string name;
+  {
+    WharfHost host(tree);
+    ASSERT_TRUE(host.Started());
+    for (int i = 0; i < kRequests; ++i) {
+      ASSERT_EQ(Get(host.Port(), "/page.html?n=" + std::to_string(i)).status, 400);
+    }
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[64];
+    std::snprintf(text, sizeof text, "log\\websvrlog_%04d%02d%02d.txt", now.wYear, now.wMonth,
+                  now.wDay);
+    name = text;
+  }  // the host calls ServerStop and ends
+  const std::string log = ReadFileText(tree.Path(name));
+  for (int i = 0; i < kRequests; ++i) {
+    EXPECT_NE(log.find("\t/page.html ? n=" + std::to_string(i) + "\r\n"), std::string::npos) << i;
+  }
 }
 
 }  // namespace

@@ -159,8 +159,17 @@ std::string ReadFileText(const std::string& path) {
   return text;
 }
 
-SOCKET Connect(int port) {
+SOCKET Connect(int port, const char* sourceAddress) {
   SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+  if (sourceAddress != nullptr) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = inet_addr(sourceAddress);
+    if (bind(s, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+      closesocket(s);
+      return INVALID_SOCKET;
+    }
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -209,8 +218,8 @@ HttpResponse ParseResponse(const std::string& raw) {
 }
 
 HttpResponse Exchange(int port, const std::string& request, std::size_t pieceSize, int timeoutMs,
-                      bool halfClose) {
-  SOCKET s = Connect(port);
+                      bool halfClose, const char* sourceAddress) {
+  SOCKET s = Connect(port, sourceAddress);
   if (s == INVALID_SOCKET) return {};
   DWORD timeout = static_cast<DWORD>(timeoutMs);
   setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
@@ -239,6 +248,11 @@ HttpResponse Exchange(int port, const std::string& request, std::size_t pieceSiz
 
 HttpResponse Get(int port, const std::string& path, const std::string& extraHeaders) {
   return Exchange(port, "GET " + path + " HTTP/1.0\r\nHost: x\r\n" + extraHeaders + "\r\n");
+}
+
+HttpResponse GetFrom(const char* sourceAddress, int port, const std::string& path) {
+  return Exchange(port, "GET " + path + " HTTP/1.0\r\nHost: x\r\n\r\n", 0, 10000, false,
+                  sourceAddress);
 }
 
 namespace {

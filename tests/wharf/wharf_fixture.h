@@ -71,12 +71,15 @@ struct HttpResponse {
 // server closes. Fails the response (status 0) after the time-out.
 // With halfClose the client shuts its sending side down right after the request.
 HttpResponse Exchange(int port, const std::string& request, std::size_t pieceSize = 0,
-                      int timeoutMs = 10000, bool halfClose = false);
+                      int timeoutMs = 10000, bool halfClose = false,
+                      const char* sourceAddress = nullptr);
 HttpResponse Get(int port, const std::string& path, const std::string& extraHeaders = "");
 HttpResponse ParseResponse(const std::string& raw);
 
-// A connected client socket (blocking), or INVALID_SOCKET.
-SOCKET Connect(int port);
+// A connected client socket (blocking), or INVALID_SOCKET. With a source address (another
+// loopback address such as 127.0.0.2), the server sees the connection coming from there.
+SOCKET Connect(int port, const char* sourceAddress = nullptr);
+HttpResponse GetFrom(const char* sourceAddress, int port, const std::string& path);
 // A loopback port nobody listens on right now.
 int FreeLoopbackPort();
 std::string ReadFileText(const std::string& path);

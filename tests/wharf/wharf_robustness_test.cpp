@@ -1,6 +1,8 @@
 // Hostile clients against wharf.dll in its test host: every limit ends in an answer or a closed
 // connection, the server stays up, keeps its memory, and serves normal requests afterwards.
 
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -161,25 +163,120 @@ TEST_F(WharfRobustnessTest, ThousandIdleConnectionsAreBoundedAndTimedOut) {
       "connections", [](long long n) { return n == 0; }, 5000));
 }
 
-TEST_F(WharfRobustnessTest, ConnectionsBeyondTheLimitGetServiceUnavailable) {
-  // A host of its own with a small limit and the shipped time-out, so no idle connection runs
-  // out of time while the test fills the server up.
-  TempTree limited;
-  for (const char* folder : {"pub", "priv", "log"}) limited.Folder(folder);
-  limited.File("pub/page.html", "<p>page</p>");
-  WharfHost small(limited, {{"WHARF_MAX_CONNECTIONS", "20"}});
-  ASSERT_TRUE(small.Started());
-  std::vector<SOCKET> idle;
-  for (int i = 0; i < 20; ++i) idle.push_back(Connect(small.Port()));
-  EXPECT_TRUE(small.WaitForStatus(
-      "connections", [](long long n) { return n == 20; }, 10000));
-  const HttpResponse busy = Get(small.Port(), "/page.html");
+// A host of its own with the shipped time-out and no shorter one for a crowded table, so no idle
+// connection runs out of time while a test fills the table up, however slow the machine.
+constexpr char kNoCrowdedTimeout[] = "60000";
+
+class WharfConnectionTableTest : public ::testing::Test {
+ protected:
+  void StartHost(const std::map<std::string, std::string>& environment = {}) {
+    for (const char* folder : {"pub", "priv", "log"}) tree.Folder(folder);
+    tree.File("pub/page.html", "<p>page</p>");
+    tree.File("pub/big.bin", std::string(16 * 1024 * 1024, 'b'));
+    server = std::make_unique<WharfHost>(tree, environment);
+    ASSERT_TRUE(server->Started());
+  }
+
+  void TearDown() override {
+    for (SOCKET s : clients) closesocket(s);
+  }
+
+  // Idle connections: connected, nothing sent.
+  void OpenIdle(int count, const char* sourceAddress = nullptr) {
+    for (int i = 0; i < count; ++i) {
+      const SOCKET s = Connect(server->Port(), sourceAddress);
+      ASSERT_NE(s, INVALID_SOCKET) << "from " << (sourceAddress ? sourceAddress : "127.0.0.1");
+      clients.push_back(s);
+    }
+  }
+
+  bool WaitForConnections(long long expected) {
+    return PollUntil(10000, [&] { return server->Status("connections") == expected; });
+  }
+
+  int Port() const { return server->Port(); }
+
+  TempTree tree;
+  std::unique_ptr<WharfHost> server;
+  std::vector<SOCKET> clients;
+};
+
+TEST_F(WharfConnectionTableTest, AFullTableOfIdleConnectionsMakesRoomForANewOne) {
+  StartHost(
+      {{"WHARF_MAX_CONNECTIONS", "20"}, {"WHARF_CROWDED_REQUEST_TIMEOUT_MS", kNoCrowdedTimeout}});
+  OpenIdle(20);
+  ASSERT_TRUE(WaitForConnections(20));
+  const HttpResponse r = Get(Port(), "/page.html");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "<p>page</p>");
+  // The oldest idle connection gave way; the newest is still open.
+  EXPECT_TRUE(PollUntil(5000, [&] { return ClosedNow(clients.front()); }));
+  EXPECT_FALSE(ClosedNow(clients.back()));
+  EXPECT_TRUE(WaitForConnections(19));
+}
+
+TEST_F(WharfConnectionTableTest, ServiceUnavailableOnlyWhenEverySlotIsAnswering) {
+  StartHost(
+      {{"WHARF_MAX_CONNECTIONS", "4"}, {"WHARF_CROWDED_REQUEST_TIMEOUT_MS", kNoCrowdedTimeout}});
+  // Each asks for the big file and reads nothing, so every answer stays under way.
+  for (int i = 0; i < 4; ++i) {
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&small), sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<u_short>(Port()));
+    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    clients.push_back(s);
+    const std::string request = "GET /big.bin HTTP/1.0\r\n\r\n";
+    send(s, request.data(), static_cast<int>(request.size()), 0);
+  }
+  for (SOCKET s : clients) ASSERT_TRUE(PollUntil(5000, [&] { return Readable(s); }));
+  const HttpResponse busy = Get(Port(), "/page.html");
   EXPECT_EQ(busy.status, 503);
   EXPECT_EQ(busy.Header("connection"), "close");
-  for (SOCKET s : idle) closesocket(s);
-  EXPECT_TRUE(small.WaitForStatus(
-      "connections", [](long long n) { return n == 0; }, 10000));
-  EXPECT_EQ(Get(small.Port(), "/page.html").status, 200);
+  for (SOCKET s : clients) closesocket(s);
+  clients.clear();
+  EXPECT_TRUE(WaitForConnections(0));
+  EXPECT_EQ(Get(Port(), "/page.html").status, 200);
+}
+
+TEST_F(WharfConnectionTableTest, ThreeHundredIdleConnectionsDoNotDelayARequest) {
+  StartHost({{"WHARF_CROWDED_REQUEST_TIMEOUT_MS", kNoCrowdedTimeout}});
+  // Thirty from each of ten addresses: under the cap per address, over the table's 256.
+  for (int i = 1; i <= 10; ++i) {
+    const std::string address = "127.0.0." + std::to_string(i);
+    OpenIdle(30, address.c_str());
+  }
+  ASSERT_EQ(clients.size(), 300u);
+  EXPECT_TRUE(WaitForConnections(256));
+  const DWORD start = GetTickCount();
+  const HttpResponse r = GetFrom("127.0.0.11", Port(), "/page.html");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_LT(GetTickCount() - start, 1000u);
+}
+
+TEST_F(WharfConnectionTableTest, OneAddressHoldsAtMostItsShareOfTheTable) {
+  StartHost();
+  OpenIdle(40, "127.0.0.1");
+  EXPECT_TRUE(WaitForConnections(32));
+  const DWORD start = GetTickCount();
+  const HttpResponse other = GetFrom("127.0.0.2", Port(), "/page.html");
+  EXPECT_EQ(other.status, 200);
+  EXPECT_LT(GetTickCount() - start, 1000u);
+  // The crowding address itself is served too, in place of its own oldest idle connection.
+  EXPECT_EQ(GetFrom("127.0.0.1", Port(), "/page.html").status, 200);
+  EXPECT_TRUE(WaitForConnections(31));
+}
+
+TEST_F(WharfConnectionTableTest, ACrowdedTableClosesIdleConnectionsSooner) {
+  StartHost({{"WHARF_MAX_CONNECTIONS", "8"}, {"WHARF_CROWDED_REQUEST_TIMEOUT_MS", "1000"}});
+  OpenIdle(6);  // three quarters of 8: not yet crowded, the shipped 30 s hold
+  ASSERT_TRUE(WaitForConnections(6));
+  EXPECT_FALSE(PollUntil(2000, [&] { return ClosedNow(clients.front()); }));
+  OpenIdle(1);  // now more than three quarters
+  EXPECT_TRUE(PollUntil(15000, [&] { return ClosedNow(clients.front()); }));
 }
 
 TEST_F(WharfRobustnessTest, ConnectionCountFollowsOpenConnections) {
