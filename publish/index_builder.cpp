@@ -8,7 +8,7 @@
 #include "publish/index_scan.h"
 #include "publish/local_file_time.h"
 #include "publish/web_index.h"
-#include "service/md5_digest.h"
+#include "base/md5_digest.h"
 
 namespace {
 
