@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/session_ports.h"
 #include "base/handles.h"
 #include "base/module_path.h"
 #include "config/client_settings.h"
@@ -14,6 +15,7 @@
 #include "dialup/online_session.h"
 #include "dialup/ras_link.h"
 #include "dialup/session_clock.h"
+#include "dialup/system_clock.h"
 #include "isdn/capi_binding.h"
 #include "publish/web_server_control.h"
 #include "service/acknowledgement_exchange.h"
@@ -81,7 +83,14 @@ class ClientApp : public Application {
   KernelHandle instanceMutex;
   std::unique_ptr<CWebServerControl> webServer;
   std::unique_ptr<MainDialog> mainDialog;
-  OnlineSession session;
+  SystemClock clock;
+  ClientKeepaliveSender keepaliveSender;
+  ClientAcknowledgements sessionAcknowledgements{acknowledgement};
+  ClientWebServerState webServerState;
+  ClientSessionActions sessionActions{settings};
+  ClientStatusView statusView;
+  OnlineSession session{{settings, log, clock, rasLink, keepaliveSender, sessionAcknowledgements,
+                         webServerState, sessionActions, statusView, kKeepaliveHost}};
   SessionClock sessionClock{session};
   AcknowledgementExchange acknowledgement{settings.AcknowledgeCounter};
   std::unique_ptr<ClientSignalActions> signalActions;  // once the main window exists
