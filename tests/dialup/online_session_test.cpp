@@ -351,4 +351,27 @@ TEST(OnlineSessionTest, LineDropSeenByTheMonitorGoesOffline) {
   EXPECT_EQ(f.session.believedOnline, 0);
 }
 
+TEST(OnlineSessionTest, FifthAnsweredKeepaliveSendsTheOwedAcknowledgementFirst) {
+  SessionFixture f;
+  DialOnSignal(f);
+  while (f.session.keepalivesAnswered < 5) f.RunSeconds(1);
+  f.settings.AcknowledgeCounter = 1;
+  const size_t sent = f.keepalives.urls.size();
+  while (f.keepalives.urls.size() == sent) f.RunSeconds(1, std::nullopt);
+  ASSERT_GE(f.journal.size(), 2u);
+  EXPECT_EQ(f.journal[f.journal.size() - 2], "acknowledgement");
+  EXPECT_EQ(QueryValue(f.keepalives.urls.back(), "seqnr"), "5");
+  EXPECT_EQ(QueryValue(f.keepalives.urls.back(), "icallcount"), "2");
+}
+
+TEST(OnlineSessionTest, NothingToReportSendsNothingButRestartsThePeriod) {
+  SessionFixture f;
+  f.session.state = OnlineState::SignalLan;
+  f.session.ownSession = 1;
+  f.session.lastKeepalive = -30;
+  f.RunSeconds(1);
+  EXPECT_TRUE(f.keepalives.urls.empty());
+  EXPECT_EQ(f.session.lastKeepalive, Elapsed(f));
+}
+
 }  // namespace
