@@ -85,7 +85,7 @@ class ClientApp : public Application {
   std::unique_ptr<MainDialog> mainDialog;
   SystemClock clock;
   ClientKeepaliveSender keepaliveSender;
-  ClientAcknowledgements sessionAcknowledgements{acknowledgement};
+  ClientAcknowledgements sessionAcknowledgements;
   ClientWebServerState webServerState;
   ClientSessionActions sessionActions{settings};
   ClientStatusView statusView;

@@ -2,7 +2,6 @@
 
 #include "app/shell_actions.h"
 #include "config/client_settings.h"
-#include "service/acknowledgement_exchange.h"
 
 namespace {
 
@@ -12,10 +11,6 @@ constexpr char kCockpitPage[] = "https://www.tolvane.net/cockpit/";
 
 bool ClientKeepaliveSender::Start(const std::string& /*url*/) {
   return false;
-}
-
-void ClientAcknowledgements::SendOwed() {
-  exchange.Send(0);
 }
 
 void ClientSessionActions::RunEvent(std::string_view eventName) {

@@ -6,7 +6,6 @@
 #include "app/signal_reaction.h"
 #include "dialup/session_ports.h"
 
-class AcknowledgementExchange;
 struct ClientSettings;
 
 // What the online session acts through in the running program, besides the Remote Access
@@ -19,15 +18,12 @@ class ClientKeepaliveSender final : public KeepaliveSender {
   bool WorkerRunning() override { return false; }
 };
 
+// NOT BUILT: the acknowledgement exchange; owed acknowledgements stay counted until it sends
+// them.
 class ClientAcknowledgements final : public AcknowledgementPort {
  public:
-  explicit ClientAcknowledgements(AcknowledgementExchange& exchange) : exchange(exchange) {}
-  void SendOwed() override;
-  // NOT BUILT: the repetition of a failed acknowledgement.
+  void SendOwed() override {}
   void OnTick(bool) override {}
-
- private:
-  AcknowledgementExchange& exchange;
 };
 
 // NOT BUILT: the web-server control's state; the server is reported as not running.
