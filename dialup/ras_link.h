@@ -23,7 +23,6 @@ class RasLink final : public DialUpLink {
   void Start() { Load(); }
   // Hangs up the connection this program dialed, if any. Calling it twice is harmless.
   void Stop();
-  bool Loaded() const { return loaded; }
 
   bool AnyConnectionUp() override;
   bool HasOwnConnection() override { return ownConnection != nullptr; }
