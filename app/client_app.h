@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/session_ports.h"
 #include "base/handles.h"
 #include "base/module_path.h"
 #include "config/client_settings.h"
@@ -15,6 +16,7 @@
 #include "dialup/online_session.h"
 #include "dialup/ras_link.h"
 #include "dialup/session_clock.h"
+#include "dialup/system_clock.h"
 #include "isdn/capi_binding.h"
 #include "publish/web_server_control.h"
 #include "service/acknowledgement_exchange.h"
@@ -87,7 +89,14 @@ class ClientApp : public Application {
   KernelHandle instanceMutex;
   std::unique_ptr<CWebServerControl> webServer;
   std::unique_ptr<MainDialog> mainDialog;
-  OnlineSession session;
+  SystemClock clock;
+  ClientKeepaliveSender keepaliveSender;
+  ClientAcknowledgements sessionAcknowledgements;
+  ClientWebServerState webServerState;
+  ClientSessionActions sessionActions{settings};
+  ClientStatusView statusView;
+  OnlineSession session{{settings, log, clock, rasLink, keepaliveSender, sessionAcknowledgements,
+                         webServerState, sessionActions, statusView, kKeepaliveHost}};
   SessionClock sessionClock{session};
   ServiceWorkers serviceWorkers{SecondsSince1970, GetCurrentThreadId()};
   AcknowledgementExchange acknowledgement{settings, profileStore, serviceWorkers};

@@ -2,7 +2,13 @@
 
 #include "dialup/online_session.h"
 
-// NOT BUILT: the steps of the session (dialling, keepalives, hanging up); a tick changes nothing.
 void SessionClock::Tick() {
-  (void)session;
+  ++tickCounter;
+  const bool fiveSecondTick = tickCounter % kTicksPerFiveSeconds == 0;
+  if (fiveSecondTick) {
+    tickCounter = kTicksPerFiveSeconds;
+    session.FiveSecondStep();
+  }
+  session.EveryTick();
+  if (tickCounter % kTicksPerSecond == 0) session.OneSecondStep(fiveSecondTick);
 }

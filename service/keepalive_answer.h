@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialup/online_session.h"
+#include "dialup/online_state.h"
 
 class DebugCapture;
 

@@ -8,6 +8,7 @@
 
 #include "config/client_settings.h"
 #include "dialup/online_session.h"
+#include "tests/dialup/session_fixture.h"
 
 namespace {
 
@@ -199,7 +200,8 @@ TEST(SignalReactionTest, RunsTheCallersCommandsAndAsksForTheAcknowledgement) {
     ClientSettings settings = SettingsWith(c.table);
     settings.FilterMSNActive = c.filterActive;
     settings.FilterMSN = c.filterMsn;
-    OnlineSession session;
+    SessionFixture fixture;
+    OnlineSession& session = fixture.session;
     RecordingActions actions(&session);
     ReactToSignal(c.calling, c.called, c.wizardRunning, settings, actions);
     EXPECT_EQ(actions.events, c.expected);
@@ -233,7 +235,8 @@ TEST(SignalReactionTest, TellsTheWizardHowItsTestSignalArrived) {
     ClientSettings settings = SettingsWith({"0301<s<Blinken<1<"});
     settings.FilterMSNActive = c.filterActive;
     settings.FilterMSN = "4711";
-    OnlineSession session;
+    SessionFixture fixture;
+    OnlineSession& session = fixture.session;
     RecordingActions actions(&session);
     ReactToSignal(c.calling, c.called, true, settings, actions);
     ASSERT_FALSE(actions.events.empty());
@@ -362,7 +365,8 @@ TEST(SignalReactionTest, ADialCommandTurnsTheUsersTestDialIntoASignalSession) {
     ClientSettings settings = SettingsWith({c.entry});
     settings.FilterMSNActive = 1;
     settings.FilterMSN = "4711";
-    OnlineSession session;
+    SessionFixture fixture;
+    OnlineSession& session = fixture.session;
     session.state = c.state;
     session.webServerPostFlag = c.webServerPostFlag;
     session.keepalivesDone = 3;
