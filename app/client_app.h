@@ -90,16 +90,17 @@ class ClientApp : public Application {
   std::unique_ptr<CWebServerControl> webServer;
   std::unique_ptr<MainDialog> mainDialog;
   SystemClock clock;
-  ClientKeepaliveSender keepaliveSender;
-  ClientAcknowledgements sessionAcknowledgements;
-  ClientWebServerState webServerState;
+  ServiceWorkers serviceWorkers{SecondsSince1970, GetCurrentThreadId()};
+  AcknowledgementExchange acknowledgement{settings, profileStore, serviceWorkers};
+  ClientKeepaliveSender keepaliveSender{serviceWorkers};
+  ClientAcknowledgements sessionAcknowledgements{acknowledgement};
+  ClientWebServerState webServerState{webServer};
   ClientSessionActions sessionActions{settings};
   ClientStatusView statusView;
   OnlineSession session{{settings, log, clock, rasLink, keepaliveSender, sessionAcknowledgements,
-                         webServerState, sessionActions, statusView, kKeepaliveHost}};
+                         webServerState, sessionActions, statusView, KeepaliveHost(),
+                         KeepalivePeriodSeconds()}};
   SessionClock sessionClock{session};
-  ServiceWorkers serviceWorkers{SecondsSince1970, GetCurrentThreadId()};
-  AcknowledgementExchange acknowledgement{settings, profileStore, serviceWorkers};
   std::unique_ptr<ClientSignalActions> signalActions;  // once the main window exists
   int settingsSheetOpen = 0;
 };

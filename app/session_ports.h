@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -7,31 +8,46 @@
 #include "dialup/session_ports.h"
 
 struct ClientSettings;
+class AcknowledgementExchange;
+class CWebServerControl;
+class ServiceWorkers;
 
 // What the online session acts through in the running program, besides the Remote Access
 // binding and the clock.
 
-// NOT BUILT: the keepalive worker; no keepalive can be started, so each one counts as failed.
+// Keepalives run on the service workers; their answers come back as WM_KEEPALIVE_DONE.
 class ClientKeepaliveSender final : public KeepaliveSender {
  public:
+  explicit ClientKeepaliveSender(ServiceWorkers& workers) : workers(workers) {}
   bool Start(const std::string& url) override;
-  bool WorkerRunning() override { return false; }
+  bool WorkerRunning() override;
+
+ private:
+  ServiceWorkers& workers;
 };
 
-// NOT BUILT: the acknowledgement exchange; owed acknowledgements stay counted until it sends
-// them.
 class ClientAcknowledgements final : public AcknowledgementPort {
  public:
-  void SendOwed() override {}
-  void OnTick(bool) override {}
+  explicit ClientAcknowledgements(AcknowledgementExchange& exchange) : exchange(exchange) {}
+  void SendOwed() override;
+  void OnTick(bool connectedNow) override;
+
+ private:
+  AcknowledgementExchange& exchange;
 };
 
-// NOT BUILT: the web-server control's state; the server is reported as not running.
+// The web server as far as the keepalive reports it. The control exists from start-up until
+// Quit; without it the server does not run.
 class ClientWebServerState final : public WebServerState {
  public:
-  bool Running() override { return false; }
-  int ConnectionCount() override { return 0; }
-  std::optional<IndexFileStamp> IndexFile(const std::string&) override { return std::nullopt; }
+  explicit ClientWebServerState(const std::unique_ptr<CWebServerControl>& control)
+      : control(control) {}
+  bool Running() override;
+  int ConnectionCount() override;
+  std::optional<IndexFileStamp> IndexFile(const std::string& path) override;
+
+ private:
+  const std::unique_ptr<CWebServerControl>& control;
 };
 
 // Event actions, sounds and the cockpit page, carried out by the shell.
@@ -59,5 +75,7 @@ class ClientStatusView final : public StatusView {
   void Refresh() override {}
 };
 
-// The acknowledgement host of the keepalive; tests will point it at the simulated service.
-inline constexpr char kKeepaliveHost[] = "ack.tolvane.net";
+// The acknowledgement host, "host" or "host:port", as the keepalive URL names it.
+std::string KeepaliveHost();
+// The keepalive period, shortened only when tests or the demo ask for it.
+int KeepalivePeriodSeconds();

@@ -1,5 +1,7 @@
 #include "dialup/keepalive_cycle.h"
 
+#include <charconv>
+
 namespace {
 
 // A first report after the request, or the regular one; either way the request is reported.
@@ -69,4 +71,12 @@ std::string IndexFilePath(std::string_view publicFolder) {
   std::string path(publicFolder);
   if (path.empty() || path.back() != '\\') path += '\\';
   return path + kIndexFileName;
+}
+
+int KeepalivePeriodFromOverride(std::string_view text) {
+  int seconds = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, seconds);
+  const bool valid = error == std::errc() && stop == end && seconds >= 1;
+  return valid && seconds <= kKeepalivePeriodSeconds ? seconds : kKeepalivePeriodSeconds;
 }

@@ -35,6 +35,8 @@ enum class KeepaliveOutcome {
 };
 
 inline constexpr int kKeepalivePeriodSeconds = 30;
+// Tests and the demo shorten the period with this variable (whole seconds, 1 to 30).
+inline constexpr char kKeepalivePeriodVariable[] = "TOLVANE_KEEPALIVE_SECONDS";
 // Consecutive keepalives without decision that the session still tolerates.
 inline constexpr int kMaxKeepaliveFailures = 4;
 // After this many stay-online answers owed acknowledgements go out before the keepalive.
@@ -70,6 +72,10 @@ struct KeepaliveQuery {
 
 // "http://host/keepalive.php?login=..." with the values as stored, not encoded.
 std::string KeepaliveUrl(const KeepaliveQuery& query);
+
+// The period a value of kKeepalivePeriodVariable asks for; anything but a number of seconds
+// from 1 to the regular period gives the regular period.
+int KeepalivePeriodFromOverride(std::string_view text);
 
 // The index file in the public web folder, whether or not the folder ends in a backslash.
 std::string IndexFilePath(std::string_view publicFolder);

@@ -5,14 +5,13 @@
 #include "config/client_settings.h"
 #include "config/log_file.h"
 #include "dialup/ras_texts.h"
+#include "service/keepalive_answer.h"
 #include "service/service_request.h"
 
 namespace {
 
 constexpr int kAttemptsOnRequest = 5;
 constexpr int kAttemptsOnTestDial = 1;
-// A new session's first keepalive goes out at the first second check.
-constexpr int64_t kFirstKeepaliveAt = -kKeepalivePeriodSeconds;
 // The hang-up waits this long at most for the keepalive that announces it.
 constexpr int kWorkerPolls = 12;
 constexpr int kWorkerPollMilliseconds = 500;
@@ -42,6 +41,18 @@ std::string Format(const char* pattern, int value) {
 
 void HangUpRequest(FeatureRequest& request) {
   request = FeatureRequest::HangUpRequested;
+}
+
+KeepaliveOutcome ToOutcome(KeepaliveDecision decision) {
+  switch (decision) {
+    case KeepaliveDecision::HangUp:
+      return KeepaliveOutcome::HangUp;
+    case KeepaliveDecision::StayOnline:
+      return KeepaliveOutcome::StayOnline;
+    case KeepaliveDecision::None:
+      break;
+  }
+  return KeepaliveOutcome::NoDecision;
 }
 
 }  // namespace
@@ -147,7 +158,9 @@ void OnlineSession::FiveSecondStep() {
 }
 
 void OnlineSession::EveryTick() {
-  if (env.settings.AcknowledgeCounter > 0) env.acknowledgements.OnTick(connectedNow == 1);
+  // A PC on a network card has no connection the monitor could see, yet it is online.
+  const bool connected = connectedNow == 1 || believedOnline == 1;
+  if (env.settings.AcknowledgeCounter > 0) env.acknowledgements.OnTick(connected);
 }
 
 void OnlineSession::OneSecondStep(bool fiveSecondTick) {
@@ -160,7 +173,8 @@ void OnlineSession::OneSecondStep(bool fiveSecondTick) {
       HangUpUnreachable();
       return;
     }
-    if (elapsed - lastKeepalive > kKeepalivePeriodSeconds || (AnyPostFlag() && fiveSecondTick)) {
+    const bool periodOver = elapsed - lastKeepalive > env.keepalivePeriodSeconds;
+    if (periodOver || (AnyPostFlag() && fiveSecondTick)) {
       SendKeepalive(ChooseKeepaliveCodes(state, onlineRequest, webServerRequest, onlinePostFlag,
                                          webServerPostFlag, keepalivesDone));
     }
@@ -294,7 +308,7 @@ void OnlineSession::WentOnline() {
     return;
   }
 
-  lastKeepalive = kFirstKeepaliveAt;
+  StartKeepalivePeriod();
   if (AnyPostFlag()) env.actions.PlayDataSound(kOnlineSound);
 }
 
@@ -411,9 +425,19 @@ void OnlineSession::ResetSession() {
 
 // --- Keepalives -------------------------------------------------------------------------------
 
-// NOT BUILT: the keepalive's answer (ParseKeepaliveAnswer, then OnKeepaliveAnswer); the record
-// is only released.
-void OnlineSession::OnKeepaliveDone(std::unique_ptr<ServiceRequest> /*request*/) {}
+void OnlineSession::OnKeepaliveDone(std::unique_ptr<ServiceRequest> request) {
+  if (!request || request->complete != 1) return;
+  KeepaliveAnswerEffects effects{.onlineRequest = onlineRequest,
+                                 .webServerRequest = webServerRequest,
+                                 .lastReason = lastReason,
+                                 .indexTime = env.settings.ICt};
+  const KeepaliveDecision decision = ParseKeepaliveAnswer(request->answer, effects);
+  onlineRequest = effects.onlineRequest;
+  webServerRequest = effects.webServerRequest;
+  lastReason = effects.lastReason;
+  env.settings.ICt = effects.indexTime;
+  OnKeepaliveAnswer(ToOutcome(decision));
+}
 
 void OnlineSession::OnKeepaliveAnswer(KeepaliveOutcome outcome) {
   switch (outcome) {
@@ -499,8 +523,13 @@ void OnlineSession::ResetKeepaliveCounters() {
 void OnlineSession::StartKeepaliveCycle() {
   ResetKeepaliveCounters();
   keepaliveFailures = 0;
-  lastKeepalive = kFirstKeepaliveAt;
+  StartKeepalivePeriod();
   timeoutWarned = false;
+}
+
+// A new session's first keepalive goes out at the first second check.
+void OnlineSession::StartKeepalivePeriod() {
+  lastKeepalive = -env.keepalivePeriodSeconds;
 }
 
 bool OnlineSession::AnyPostFlag() const {

@@ -15,7 +15,8 @@ struct ServiceRequest;
 
 // What the session acts through, and the settings it reads. All outlive the session.
 struct SessionEnvironment {
-  const ClientSettings& settings;
+  // Read, except ICt, which a keepalive answer may set.
+  ClientSettings& settings;
   LogFile& log;
   Clock& clock;
   DialUpLink& link;
@@ -26,6 +27,7 @@ struct SessionEnvironment {
   StatusView& status;
   // Acknowledgement host of the keepalive URL, "host" or "host:port".
   std::string serviceHost;
+  int keepalivePeriodSeconds = kKeepalivePeriodSeconds;
 };
 
 // The online session: when the PC goes online and when it hangs up. The service's requests, the
@@ -43,7 +45,8 @@ class OnlineSession : private DialObserver {
   // The service answered the user's test dial with a dial command: from now on the session
   // serves the signal, unless the web server's request is still being reported.
   void TakeOverTestDial();
-  // The keepalive worker's record, back on the user-interface thread; released here.
+  // The keepalive worker's record, back on the user-interface thread: a complete answer is read
+  // and its decision taken; a failed transfer changes nothing.
   void OnKeepaliveDone(std::unique_ptr<ServiceRequest> request);
   // The decision of a complete keepalive answer.
   void OnKeepaliveAnswer(KeepaliveOutcome outcome);
@@ -117,6 +120,7 @@ class OnlineSession : private DialObserver {
   void ActivateRequested();
   void ResetKeepaliveCounters();
   void StartKeepaliveCycle();
+  void StartKeepalivePeriod();
   bool AnyPostFlag() const;
   void RunPostOnlineEvents();
   void Log(const std::string& text);

@@ -26,13 +26,6 @@ std::optional<std::string> PortOverride() {
   return std::string(text, length);
 }
 
-std::optional<IndexFileStatus> FileStatus(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-  return IndexFileStatus{LocalIndexTime(data.ftLastWriteTime),
-                         FileSizeOf(data.nFileSizeHigh, data.nFileSizeLow)};
-}
-
 }  // namespace
 
 CWebServerControl::CWebServerControl(std::string userDomain,
@@ -94,6 +87,13 @@ std::string CWebServerControl::KeepaliveQuery(const ClientSettings& settings) co
   const bool running = IsRunning() == 1;
   if (!running) return {};
   return KeepaliveServerQuery(settings, running,
-                              FileStatus(PublishedIndexPath(settings.ServerPublicDir)),
+                              PublishedIndexStatus(PublishedIndexPath(settings.ServerPublicDir)),
                               ConnectionCount());
+}
+
+std::optional<IndexFileStatus> PublishedIndexStatus(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return IndexFileStatus{LocalIndexTime(data.ftLastWriteTime),
+                         FileSizeOf(data.nFileSizeHigh, data.nFileSizeLow)};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "publish/server_fields.h"
@@ -46,3 +47,6 @@ class CWebServerControl {
   std::unique_ptr<WharfLibrary> library;
   WebIndexPublisher index;
 };
+
+// Size and local modification time of a published index file; nothing when it does not exist.
+std::optional<IndexFileStatus> PublishedIndexStatus(const std::string& path);

@@ -28,6 +28,11 @@ HostAndPort ParseHostOverride(std::string_view value, const HostAndPort& fallbac
   return {std::string(host), static_cast<uint16_t>(number)};
 }
 
+std::string HostWithPort(const HostAndPort& endpoint) {
+  if (endpoint.port == kServicePort) return endpoint.host;
+  return endpoint.host + ":" + std::to_string(endpoint.port);
+}
+
 HostAndPort AcknowledgementEndpoint() {
   return FromEnvironment(kServiceHostVariable, kAcknowledgementHost);
 }

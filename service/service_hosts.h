@@ -24,6 +24,9 @@ struct HostAndPort {
 // to 65535) gives `fallback`.
 HostAndPort ParseHostOverride(std::string_view value, const HostAndPort& fallback);
 
+// "host", or "host:port" when the port is not the service's: the host part of a URL.
+std::string HostWithPort(const HostAndPort& endpoint);
+
 // The acknowledgement host and web host, with their overrides from the environment.
 HostAndPort AcknowledgementEndpoint();
 HostAndPort WebEndpoint();

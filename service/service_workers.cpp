@@ -35,6 +35,11 @@ void ServiceWorkers::RunInLine(ServiceRequest& request) {
   SetCursor(previous);
 }
 
+bool ServiceWorkers::IsRunning(RequestKind kind) const {
+  const KernelHandle& worker = registered[Index(kind)];
+  return worker && WaitForSingleObject(worker.Get(), 0) == WAIT_TIMEOUT;
+}
+
 void ServiceWorkers::ClearRegistered(RequestKind kind) {
   registered[Index(kind)].Reset();
 }

@@ -24,6 +24,9 @@ class ServiceWorkers final : public ServiceRequestSender {
   void ClearRegistered(RequestKind kind) override;
 
   bool IsRegistered(RequestKind kind) const { return bool(registered[Index(kind)]); }
+  // The registered worker of this kind has not ended yet. Its result may still wait in the
+  // message queue after it ended, so this is not the same as IsRegistered.
+  bool IsRunning(RequestKind kind) const;
   size_t AbandonedCount() const { return abandoned.size(); }
   // Set by a keepalive start; the cap on abandoned workers looks at it.
   int64_t lastKeepaliveStart = 0;

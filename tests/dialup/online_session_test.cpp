@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "service/service_request.h"
 #include "session_fixture.h"
 
 namespace {
@@ -372,6 +373,134 @@ TEST(OnlineSessionTest, NothingToReportSendsNothingButRestartsThePeriod) {
   f.RunSeconds(1);
   EXPECT_TRUE(f.keepalives.urls.empty());
   EXPECT_EQ(f.session.lastKeepalive, Elapsed(f));
+}
+
+// --- Keepalive answers as the worker brings them back ------------------------------------------
+
+constexpr char kStayOnlineAnswer[] =
+    "<VELTRIX-DOCUMENT>\n<ACKEVENT>\n<SIGNAL>\n<NAME>StayOnline</NAME>\n</SIGNAL>\n";
+constexpr char kGoOfflineAnswer[] =
+    "<VELTRIX-DOCUMENT>\n<ACKEVENT>\n<SIGNAL>\n<NAME>GoOffline</NAME>\n</SIGNAL>\n";
+
+void AnswerKeepalive(SessionFixture& f, const std::string& answer, int complete = 1) {
+  auto request = std::make_unique<ServiceRequest>();
+  request->answer = answer;
+  request->complete = complete;
+  f.session.OnKeepaliveDone(std::move(request));
+}
+
+TEST(OnlineSessionKeepaliveDoneTest, AnswerDecidesWhetherTheLineStays) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    int complete;
+    int answered;  // keepalives answered afterwards
+    int failures;
+    bool lineUp;
+  };
+  const Case cases[] = {
+      {"stay online", kStayOnlineAnswer, 1, 2, 0, true},
+      {"signal names are not case-sensitive",
+       "<VELTRIX-DOCUMENT>\n<ACKEVENT>\n<SIGNAL>\n<NAME>stayonline</NAME>\n</SIGNAL>\n", 1, 2, 0,
+       true},
+      {"go offline", kGoOfflineAnswer, 1, 1, 0, false},
+      {"no decision", "<VELTRIX-DOCUMENT>\n", 1, 1, 1, true},
+      {"root tag of an acknowledgement answer",
+       "<VELTRIX-DOCUMENT/>\n<ACKEVENT>\n<SIGNAL>\n"
+       "<NAME>StayOnline</NAME>\n</SIGNAL>\n",
+       1, 1, 1, true},
+      {"broken error section after the decision",
+       std::string(kStayOnlineAnswer) + "</ACKEVENT>\n<ERROR>\n<NUMBER>3</NUMBER>\n", 1, 1, 1,
+       true},
+      {"empty body", "", 1, 1, 1, true},
+      {"failed transfer changes nothing", kGoOfflineAnswer, 0, 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SessionFixture f;
+    DialOnSignal(f);  // the first keepalive has had its stay-online answer
+    ASSERT_EQ(f.session.keepalivesAnswered, 1) << c.name;
+    AnswerKeepalive(f, c.answer, c.complete);
+    EXPECT_EQ(f.session.keepalivesAnswered, c.answered) << c.name;
+    EXPECT_EQ(f.session.keepaliveFailures, c.failures) << c.name;
+    EXPECT_EQ(f.link.ownConnection, c.lineUp) << c.name;
+  }
+}
+
+TEST(OnlineSessionKeepaliveDoneTest, GoOfflineAnswerHangsUpTheOwnConnection) {
+  SessionFixture f;
+  DialOnSignal(f);
+  AnswerKeepalive(f, kGoOfflineAnswer);
+  const int asked = f.IndexOf("log: Server verlangt Trennung der Leitung");
+  const int hangUp = f.IndexOf("log: Auflegen (TW) wurde ausgelöst");
+  ASSERT_GE(asked, 0);
+  EXPECT_LT(asked, f.IndexOf("event: GoOffline_Pre"));
+  EXPECT_LT(f.IndexOf("event: GoOffline_Pre"), hangUp);
+  EXPECT_LT(hangUp, f.IndexOf("hang up own"));
+  EXPECT_LT(f.IndexOf("hang up own"), f.IndexOf("log: keine Verbindung besteht"));
+  EXPECT_GT(f.IndexOf("event: GoOffline_Post"), hangUp);
+  EXPECT_EQ(f.session.onlineRequest, FeatureRequest::None);
+  EXPECT_EQ(f.session.state, OnlineState::Idle);
+  EXPECT_EQ(f.session.ownSession, 0);
+  // The service's hang-up is not announced with a keepalive of its own.
+  EXPECT_THAT(f.KeepaliveCodesSent(), ElementsAre("4/0"));
+}
+
+TEST(OnlineSessionKeepaliveDoneTest, GoOfflineAnswerKeepsTheLineWhileTheWebServerIsActive) {
+  SessionFixture f;
+  f.session.FKGoOnline();
+  DialOnSignal(f);
+  AnswerKeepalive(f, kGoOfflineAnswer);
+  EXPECT_TRUE(f.Has("log: Verbindung wird nicht getrennt, da LB noch aktiv"));
+  EXPECT_TRUE(f.link.ownConnection);
+  EXPECT_EQ(f.session.onlineRequest, FeatureRequest::None);
+  EXPECT_EQ(f.session.webServerRequest, FeatureRequest::Active);
+}
+
+TEST(OnlineSessionKeepaliveDoneTest, ErrorAndIndexTimeReachSessionAndSettings) {
+  SessionFixture f;
+  DialOnSignal(f);
+  AnswerKeepalive(f,
+                  "<VELTRIX-DOCUMENT>\n<ERROR>\n<NUMBER>7</NUMBER>\n<MESSAGE>Wartung</MESSAGE>\n"
+                  "<INDEXTIME>\n<TIME>3600</TIME>\n");
+  EXPECT_EQ(f.session.lastReason, "Wartung");
+  EXPECT_EQ(f.settings.ICt, 3600);
+  EXPECT_EQ(f.session.keepaliveFailures, 1) << "an error alone decides nothing";
+
+  // A stay-online answer empties the reason and leaves the interval as it is.
+  AnswerKeepalive(f, kStayOnlineAnswer);
+  EXPECT_EQ(f.session.lastReason, "");
+  EXPECT_EQ(f.settings.ICt, 3600);
+  EXPECT_EQ(f.session.keepaliveFailures, 0);
+}
+
+TEST(OnlineSessionKeepaliveDoneTest, FifthBrokenAnswerInARowHangsUp) {
+  SessionFixture f;
+  DialOnSignal(f);
+  for (int i = 0; i < 4; ++i) AnswerKeepalive(f, "kaputt");
+  EXPECT_TRUE(f.link.ownConnection);
+  AnswerKeepalive(f, "kaputt");
+  EXPECT_FALSE(f.link.ownConnection);
+  EXPECT_TRUE(f.Has("log: Server nicht erreichbar, Verbindungstrennung auslösen"));
+}
+
+TEST(OnlineSessionKeepaliveDoneTest, ShortenedPeriodSpacesTheKeepalives) {
+  SessionFixture f(2);
+  DialOnSignal(f);
+  ASSERT_THAT(f.KeepaliveCodesSent(), ElementsAre("4/0"));
+  f.RunSeconds(2);
+  EXPECT_EQ(f.keepalives.urls.size(), 1u);
+  f.RunSeconds(1);
+  EXPECT_THAT(f.KeepaliveCodesSent(), ElementsAre("4/0", "5/0"));
+}
+
+TEST(KeepalivePeriodTest, OnlyShorterWholeSecondsAreTaken) {
+  struct Case {
+    const char* text;
+    int seconds;
+  };
+  const Case cases[] = {{"2", 2},   {"30", 30}, {"1", 1},   {"31", 30}, {"0", 30},
+                        {"-5", 30}, {"", 30},   {"2s", 30}, {" 2", 30}, {"99999999999", 30}};
+  for (const Case& c : cases) EXPECT_EQ(KeepalivePeriodFromOverride(c.text), c.seconds) << c.text;
 }
 
 }  // namespace

@@ -52,9 +52,10 @@ void JournalLogSink::Append(std::string_view line) {
   journal.push_back("log: " + text);
 }
 
-SessionFixture::SessionFixture()
+SessionFixture::SessionFixture(int keepalivePeriodSeconds)
     : session(SessionEnvironment{settings, log, clock, link, keepalives, acknowledgements,
-                                 webServer, actions, status, "ack.test:8080"}) {
+                                 webServer, actions, status, "ack.test:8080",
+                                 keepalivePeriodSeconds}) {
   settings.OnlineStateActive = 1;
   settings.ServerStateActive = 1;
   settings.OnlineDUNConnection = "Provider";

@@ -129,7 +129,7 @@ class JournalLogSink : public LogSink {
 // driven tick by tick on a fake clock.
 class SessionFixture {
  public:
-  SessionFixture();
+  explicit SessionFixture(int keepalivePeriodSeconds = kKeepalivePeriodSeconds);
 
   // Ticks for this many seconds. After each tick every keepalive that went out gets `answer`.
   void RunSeconds(int seconds,

@@ -32,6 +32,13 @@ TEST(ServiceHostsTest, OverrideTakesHostAndPort) {
   }
 }
 
+// The keepalive's URL carries the host as the override named it.
+TEST(ServiceHostsTest, HostOfAUrlNamesThePortOnlyWhenItIsNotTheServicesOwn) {
+  EXPECT_EQ(HostWithPort({"ack.tolvane.net", 80}), "ack.tolvane.net");
+  EXPECT_EQ(HostWithPort({"127.0.0.1", 5080}), "127.0.0.1:5080");
+  EXPECT_EQ(HostWithPort(ParseHostOverride("127.0.0.1:65535", {"x", 80})), "127.0.0.1:65535");
+}
+
 TEST(ServiceHostsTest, WorkerCapHoldsFor240SecondsAfterAKeepalive) {
   struct Case {
     int64_t sinceKeepalive;
