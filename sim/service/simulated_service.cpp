@@ -242,6 +242,7 @@ void SimulatedService::Serve(SOCKET s) {
   std::string head, body;
   Request request;
   if (!ReadHead(s, head, body) || !ParseHead(head, request)) return;
+  request.received = std::chrono::steady_clock::now();
   const size_t length = std::strtoul(request.Header("Content-Length").c_str(), nullptr, 10);
   char buffer[4096];
   while (body.size() < std::min(length, kMaxBody)) {

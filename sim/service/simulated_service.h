@@ -2,6 +2,7 @@
 
 #include <winsock2.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -35,6 +36,7 @@ class SimulatedService {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::string data;  // the form field "data", decoded
+    std::chrono::steady_clock::time_point received;
     std::string Header(const std::string& name) const;
   };
 
