@@ -1,7 +1,9 @@
 // The outside world of the client in one console program, for demos:
 //   tolvane-sim serve [--port N] [--line-port M] [--controllers K] [--ack-answer FILE]
+//                     [--keepalive-answer FILE]...
 //                                  runs the simulated service and ISDN line and prints what
-//                                  crosses them; FILE is the answer to every acknowledgement
+//                                  crosses them; FILE is the answer to every acknowledgement;
+//                                  the keepalive answers are given in turn, then the default
 //   tolvane-sim call --line 127.0.0.1:M --from 0731608245 --to 4711
 //                                  the service calls the user's line
 #include <windows.h>
@@ -41,19 +43,30 @@ const char* Option(int argc, char** argv, const char* name, const char* fallback
   return fallback;
 }
 
+bool ReadWhole(const char* file, std::string& body) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", file);
+    return false;
+  }
+  body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
 int Serve(int argc, char** argv) {
   IsdnLine line(static_cast<uint16_t>(std::atoi(Option(argc, argv, "--controllers", "1"))));
   line.SetTranscript([](const std::string& text) { Print("line", text); });
   SimulatedService service;
   service.SetTranscript([](const std::string& text) { Print("service", text); });
+  std::string body;
   if (const char* file = Option(argc, argv, "--ack-answer", nullptr)) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "cannot read %s\n", file);
-      return 1;
-    }
-    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!ReadWhole(file, body)) return 1;
     service.SetStandingReply(kAcknowledgementPath, {SimulatedService::Reply::kRespond, 200, body});
+  }
+  for (int i = 2; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--keepalive-answer") != 0) continue;
+    if (!ReadWhole(argv[i + 1], body)) return 1;
+    service.Script(kKeepalivePath, {SimulatedService::Reply::kRespond, 200, body});
   }
   if (!line.Open(static_cast<uint16_t>(std::atoi(Option(argc, argv, "--line-port", "0")))) ||
       !service.Open(static_cast<uint16_t>(std::atoi(Option(argc, argv, "--port", "0"))))) {
@@ -88,6 +101,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "call") == 0) return Call(argc, argv);
   std::fprintf(stderr,
                "usage: tolvane-sim serve [--port N] [--line-port M] [--ack-answer FILE]\n"
+               "                         [--keepalive-answer FILE]...\n"
                "       tolvane-sim call --line HOST:PORT --from NUMBER --to NUMBER\n");
   return 2;
 }
