@@ -493,6 +493,29 @@ TEST(OnlineSessionKeepaliveDoneTest, ShortenedPeriodSpacesTheKeepalives) {
   EXPECT_THAT(f.KeepaliveCodesSent(), ElementsAre("4/0", "5/0"));
 }
 
+// The retry of a failed acknowledgement runs on the session's tick, also on a network-card PC,
+// whose connection no monitor sees.
+TEST(OnlineSessionTest, AcknowledgementRetryTicksWhileOnline) {
+  struct Case {
+    const char* name;
+    int believedOnline;
+    int acknowledgeCounter;
+    int connectedTicks;
+    int offlineTicks;
+  };
+  const Case cases[] = {{"network card, signal owed", 1, 1, 10, 0},
+                        {"offline, signal owed", 0, 1, 0, 10},
+                        {"nothing owed", 1, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SessionFixture f;
+    f.session.believedOnline = c.believedOnline;
+    f.settings.AcknowledgeCounter = c.acknowledgeCounter;
+    f.RunSeconds(1);
+    EXPECT_EQ(f.acknowledgements.connectedTicks, c.connectedTicks) << c.name;
+    EXPECT_EQ(f.acknowledgements.offlineTicks, c.offlineTicks) << c.name;
+  }
+}
+
 TEST(KeepalivePeriodTest, OnlyShorterWholeSecondsAreTaken) {
   struct Case {
     const char* text;

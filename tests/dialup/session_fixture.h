@@ -66,7 +66,9 @@ class FakeAcknowledgements : public AcknowledgementPort {
  public:
   explicit FakeAcknowledgements(Journal& journal) : journal(journal) {}
   void SendOwed() override { journal.push_back("acknowledgement"); }
-  void OnTick(bool) override {}
+  void OnTick(bool connectedNow) override { ++(connectedNow ? connectedTicks : offlineTicks); }
+  int connectedTicks = 0;
+  int offlineTicks = 0;
 
  private:
   Journal& journal;
