@@ -4,9 +4,9 @@
 #include <charconv>
 #include <variant>
 
+#include "base/md5_digest.h"
 #include "config/password_scrambler.h"
 #include "config/profile_store.h"
-#include "base/md5_digest.h"
 #include "config/rotation_queue.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <windows.h>
 
 #include "base/handles.h"
+#include "base/md5_digest.h"
 #include "config/folders.h"
 #include "publish/bzipper.h"
 #include "publish/index_scan.h"
 #include "publish/local_file_time.h"
 #include "publish/web_index.h"
-#include "base/md5_digest.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "config/client_settings.h"
+#include "config/rotation_queue.h"
 #include "service/content_items.h"
 #include "service/document_reader.h"
-#include "config/rotation_queue.h"
 
 namespace {
 

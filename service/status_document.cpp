@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "base/md5_digest.h"
 #include "config/client_settings.h"
 #include "service/content_items.h"
-#include "base/md5_digest.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/md5_digest.h"
 #include "config/password_scrambler.h"
 #include "config/profile_store.h"
-#include "base/md5_digest.h"
 
 namespace {
 

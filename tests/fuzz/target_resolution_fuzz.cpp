@@ -36,8 +36,7 @@ bool Inside(std::string_view path, std::string_view root) {
 // and names compare without regard to case.
 class ModelFiles : public TargetFileSystem {
  public:
-  ModelFiles(std::string_view publicRoot, std::string_view privateRoot)
-      : privateRoot(privateRoot) {
+  ModelFiles(std::string_view publicRoot, std::string_view privateRoot) : privateRoot(privateRoot) {
     AddFolder(publicRoot);
     AddFile(std::string(publicRoot) + "index.html");
     AddFolder(std::string(publicRoot) + "musik");

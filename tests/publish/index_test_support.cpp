@@ -11,8 +11,8 @@
 #include <span>
 #include <sstream>
 
-#include "publish/bzipper_decoder.h"
 #include "base/md5_digest.h"
+#include "publish/bzipper_decoder.h"
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
